@@ -1,0 +1,48 @@
+#include "core/recalculation.h"
+
+#include <QLocale>
+
+#include <benchmark/benchmark.h>
+
+using namespace tavelor;
+
+namespace {
+
+// One full computation: formula, dates, every text and the ten table rows with
+// their cell texts, as the window writes them.
+void BM_FullRecalculation(benchmark::State &state)
+{
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    const auto lcc = static_cast<std::int16_t>(state.range(0));
+    const QDate today(2024, 3, 1);
+    for (auto _ : state) {
+        Results r = ComputeResults(lcc, today);
+        for (const auto &row : r.table)
+            for (const auto &cell : row.cells)
+                benchmark::DoNotOptimize(CellText(cell));
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_FullRecalculation)->Arg(1)->Arg(55)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// A drag of the scroll thumb across the whole range.
+void BM_SweepAllLengths(benchmark::State &state)
+{
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    const QDate today(2024, 3, 1);
+    for (auto _ : state) {
+        for (int lcc = LccMinimum; lcc <= LccMaximum; ++lcc) {
+            Results r = ComputeResults(static_cast<std::int16_t>(lcc), today);
+            for (const auto &row : r.table)
+                for (const auto &cell : row.cells)
+                    benchmark::DoNotOptimize(CellText(cell));
+            benchmark::DoNotOptimize(r);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * (LccMaximum - LccMinimum + 1));
+}
+BENCHMARK(BM_SweepAllLengths)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "datestable.h"
+
+#include <QDate>
+#include <QString>
+
+#include <cstdint>
+
+namespace tavelor {
+
+// Colours as stored values &H00BBGGRR.
+inline constexpr std::uint32_t ColourGreen = 0x00C000;
+inline constexpr std::uint32_t ColourRed = 0x0000FF;
+
+inline constexpr int LccMinimum = 1;
+inline constexpr int LccMaximum = 100;
+
+// Days of amenorrhea from the crown-rump length in millimetres (Wisser): the
+// whole part of the formula evaluated in double precision.
+std::int16_t WisserDays(std::int16_t lcc);
+
+// Everything a recalculation shows for one length on one day.
+struct Results {
+    std::int16_t lcc = 0;
+    std::int16_t j = 0;     // gestational age in days
+    std::int16_t weeks = 0; // whole weeks of j
+    std::int16_t days = 0;  // days beyond the whole weeks
+    float weeksDays = 0;    // weeks + days / 10 (12 weeks 3 days is 12.3)
+    QDate ddg;              // estimated conception date
+    QString conceptionText; // long date text of ddg
+    float barWidthTwips = 0;
+    QString barCaption;
+    std::uint32_t barColour = 0;
+    QString ageText;
+    QString frameCaption;
+    QString entryText;
+    DatesTable table;
+};
+
+// lcc must lie within LccMinimum..LccMaximum (the scroll bar's range).
+Results ComputeResults(std::int16_t lcc, QDate today);
+
+} // namespace tavelor

@@ -1,0 +1,85 @@
+#include "core/datestable.h"
+#include "core/recalculation.h"
+
+#include <QLocale>
+#include <QTest>
+
+using namespace tavelor;
+
+namespace {
+
+QStringList rowTexts(const TableRow &row)
+{
+    QStringList texts;
+    for (const auto &cell : row.cells)
+        texts << CellText(cell);
+    return texts;
+}
+
+} // namespace
+
+class TestDatesTable : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::French, QLocale::France)); }
+
+    void exampleFromFirstMarch_data();
+    void exampleFromFirstMarch();
+    void monthEndClampsOnlyTheMonthCell();
+    void emptyTableHasFortyEmptyCells();
+};
+
+void TestDatesTable::exampleFromFirstMarch_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("titles") << 0 << QStringList{"DATES", "Au + tôt", "Idéalement", "Au + tard"};
+    QTest::newRow("conception") << 1 << QStringList{"Conception", "", "22/12/2023", ""};
+    QTest::newRow("delivery") << 2
+                              << QStringList{"Accouchement (37-40)", "23/08/2024", "22/09/2024",
+                                             "27/09/2024"};
+    QTest::newRow("star") << 3 << QStringList{"*", "", "26/01/2024", "15/03/2024"};
+    QTest::newRow("declaration") << 4 << QStringList{"Déclaration", "", "", "22/03/2024"};
+    QTest::newRow("nuchal") << 5
+                            << QStringList{"Nuque (12)", "23/02/2024", "01/03/2024", "08/03/2024"};
+    QTest::newRow("triple test")
+        << 6 << QStringList{"TriploTest (16)", "15/03/2024", "29/03/2024", "12/04/2024"};
+    QTest::newRow("next scan") << 7 << QStringList{"Prochaine Echo (22)", "", "10/05/2024", ""};
+    QTest::newRow("glucose test") << 8 << QStringList{"O'Sullivan (26)", "", "07/06/2024", ""};
+    QTest::newRow("last scan") << 9 << QStringList{"Dernière Echo (32)", "", "19/07/2024", ""};
+}
+
+void TestDatesTable::exampleFromFirstMarch()
+{
+    QFETCH(int, row);
+    QFETCH(QStringList, expected);
+
+    // Today 1 March 2024 with LCC 55: 84 days, conception on 22 December 2023.
+    const Results r = ComputeResults(55, QDate(2024, 3, 1));
+    QCOMPARE(r.j, std::int16_t(84));
+    QCOMPARE(r.ddg, QDate(2023, 12, 22));
+    QCOMPARE(rowTexts(r.table[row]), expected);
+}
+
+void TestDatesTable::monthEndClampsOnlyTheMonthCell()
+{
+    const Results r = ComputeResults(55, QDate(2023, 8, 9));
+    QCOMPARE(r.ddg, QDate(2023, 5, 31));
+    QCOMPARE(rowTexts(r.table[2]),
+             (QStringList{"Accouchement (37-40)", "31/01/2024", "29/02/2024", "06/03/2024"}));
+    // Dates are kept as dates, not texts, so the grid can write them as it sees fit.
+    QVERIFY(std::holds_alternative<QDate>(r.table[2].cells[2]));
+    QVERIFY(std::holds_alternative<QString>(r.table[2].cells[0]));
+}
+
+void TestDatesTable::emptyTableHasFortyEmptyCells()
+{
+    const DatesTable table = EmptyDatesTable();
+    for (const TableRow &row : table)
+        QCOMPARE(rowTexts(row), QStringList(4, QString()));
+}
+
+QTEST_GUILESS_MAIN(TestDatesTable)
+#include "tst_datestable.moc"

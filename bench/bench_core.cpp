@@ -10,8 +10,7 @@ namespace {
 
 // One full computation: formula, dates, every text and the ten table rows with
 // their cell texts, as the window writes them.
-void BM_FullRecalculation(benchmark::State &state)
-{
+void BM_FullRecalculation(benchmark::State &state) {
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     const auto lcc = static_cast<std::int16_t>(state.range(0));
     const QDate today(2024, 3, 1);
@@ -26,8 +25,7 @@ void BM_FullRecalculation(benchmark::State &state)
 BENCHMARK(BM_FullRecalculation)->Arg(1)->Arg(55)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 // A drag of the scroll thumb across the whole range.
-void BM_SweepAllLengths(benchmark::State &state)
-{
+void BM_SweepAllLengths(benchmark::State &state) {
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     const QDate today(2024, 3, 1);
     for (auto _ : state) {

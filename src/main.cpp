@@ -1,11 +1,23 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "platform/desktoplauncher.h"
+#include "platform/qtmessagebox.h"
+#include "platform/runningprogram.h"
+#include "platform/systemclock.h"
+#include "ui/appsetup.h"
+#include "ui/form1.h"
 
-int main(int argc, char *argv[])
-{
+#include <QApplication>
+
+int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Tavelor"));
+    tavelor::ConfigureApplication(app);
+
+    tavelor::SystemClock clock;
+    tavelor::QtMessageBox messageBoxes;
+    tavelor::DesktopLauncher launcher;
+    tavelor::RunningProgram program;
+    tavelor::Services services{clock, messageBoxes, launcher, program, program};
+
+    tavelor::Form1 window(services);
     window.show();
     return app.exec();
 }

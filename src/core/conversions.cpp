@@ -11,27 +11,25 @@ namespace tavelor {
 
 namespace {
 
-QString overflowMessage()
-{
+QString overflowMessage() {
     // The wording the user's platform gives this failure in their language.
     if (QLocale().language() == QLocale::French)
         return QStringLiteral("Dépassement de capacité");
     return QStringLiteral("Overflow");
 }
 
-bool isIgnoredBlank(QChar c)
-{
+bool isIgnoredBlank(QChar c) {
     return c == u' ' || c == u'\t' || c == u'\n';
 }
 
 // Walks a text while skipping the characters the reading rule ignores.
 class Reader {
 public:
-    explicit Reader(const QString &text) : m_text(text) {}
+    explicit Reader(const QString &text)
+        : m_text(text) {}
 
     // The next significant character, or a null QChar at the end.
-    QChar peek()
-    {
+    QChar peek() {
         while (m_pos < m_text.size() && isIgnoredBlank(m_text.at(m_pos)))
             ++m_pos;
         return m_pos < m_text.size() ? m_text.at(m_pos) : QChar();
@@ -45,8 +43,7 @@ private:
     qsizetype m_pos = 0;
 };
 
-int digitValue(QChar c, int base)
-{
+int digitValue(QChar c, int base) {
     int d = -1;
     if (c >= u'0' && c <= u'9')
         d = c.unicode() - u'0';
@@ -57,16 +54,14 @@ int digitValue(QChar c, int base)
     return d < base ? d : -1;
 }
 
-double readRadixInteger(Reader &in, int base)
-{
+double readRadixInteger(Reader &in, int base) {
     double value = 0;
     for (int d; (d = digitValue(in.peek(), base)) >= 0; in.advance())
         value = value * base + d;
     return value;
 }
 
-std::string readDecimalDigits(Reader &in)
-{
+std::string readDecimalDigits(Reader &in) {
     std::string digits;
     for (QChar c = in.peek(); c >= u'0' && c <= u'9'; c = in.peek()) {
         digits.push_back(char(c.unicode()));
@@ -77,8 +72,7 @@ std::string readDecimalDigits(Reader &in)
 
 // Decimal exponent of the leading significant digit, used to tell an overflow
 // from an underflow when the value is beyond a double's range.
-long long orderOfMagnitude(const std::string &integer, const std::string &fraction, long long exp)
-{
+long long orderOfMagnitude(const std::string &integer, const std::string &fraction, long long exp) {
     const auto firstInt = integer.find_first_not_of('0');
     if (firstInt != std::string::npos)
         return static_cast<long long>(integer.size() - firstInt) - 1 + exp;
@@ -86,8 +80,7 @@ long long orderOfMagnitude(const std::string &integer, const std::string &fracti
     return -static_cast<long long>(firstFrac + 1) + exp;
 }
 
-double readDecimal(Reader &in)
-{
+double readDecimal(Reader &in) {
     bool negative = false;
     if (in.peek() == u'+' || in.peek() == u'-') {
         negative = in.peek() == u'-';
@@ -133,8 +126,8 @@ double readDecimal(Reader &in)
         fraction.find_first_not_of('0') == std::string::npos)
         return negative ? -0.0 : 0.0;
 
-    const std::string normalized = (integer.empty() ? std::string("0") : integer) + "." +
-                                   fraction + "e" + std::to_string(exponent);
+    const std::string normalized = (integer.empty() ? std::string("0") : integer) + "." + fraction +
+                                   "e" + std::to_string(exponent);
     double magnitude = 0;
     const auto result =
         std::from_chars(normalized.data(), normalized.data() + normalized.size(), magnitude);
@@ -146,8 +139,7 @@ double readDecimal(Reader &in)
     return negative ? -magnitude : magnitude;
 }
 
-QLocale numberLocale()
-{
+QLocale numberLocale() {
     QLocale locale;
     locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
     return locale;
@@ -155,15 +147,14 @@ QLocale numberLocale()
 
 } // namespace
 
-OverflowError::OverflowError() : std::runtime_error(overflowMessage().toStdString()) {}
+OverflowError::OverflowError()
+    : std::runtime_error(overflowMessage().toStdString()) {}
 
-QString OverflowError::description() const
-{
+QString OverflowError::description() const {
     return QString::fromUtf8(what());
 }
 
-double ValueOfText(const QString &text)
-{
+double ValueOfText(const QString &text) {
     Reader in(text);
     if (in.peek() == u'&') {
         in.advance();
@@ -181,8 +172,7 @@ double ValueOfText(const QString &text)
     return readDecimal(in);
 }
 
-std::int16_t RoundToInteger(double value)
-{
+std::int16_t RoundToInteger(double value) {
     // nearbyint follows the default rounding mode: to nearest, ties to even.
     const double rounded = std::nearbyint(value);
     if (!(rounded >= std::numeric_limits<std::int16_t>::min() &&
@@ -191,34 +181,28 @@ std::int16_t RoundToInteger(double value)
     return static_cast<std::int16_t>(rounded);
 }
 
-double IntegerPart(double value)
-{
+double IntegerPart(double value) {
     return std::floor(value);
 }
 
-QDate AddDays(QDate date, int count)
-{
+QDate AddDays(QDate date, int count) {
     return date.addDays(count);
 }
 
-QDate AddWeeks(QDate date, int count)
-{
+QDate AddWeeks(QDate date, int count) {
     return date.addDays(7LL * count);
 }
 
-QDate AddMonths(QDate date, int count)
-{
+QDate AddMonths(QDate date, int count) {
     // QDate::addMonths already clamps the day to the target month's last day.
     return date.addMonths(count);
 }
 
-QString LongDateText(QDate date)
-{
+QString LongDateText(QDate date) {
     return QLocale().toString(date, QStringLiteral("dddd dd MMMM yyyy"));
 }
 
-QString ShortDateText(QDate date)
-{
+QString ShortDateText(QDate date) {
     const QLocale locale;
     QString format = locale.dateFormat(QLocale::ShortFormat);
     // Some locales shorten the year to two digits; a clinical date keeps all four.
@@ -227,8 +211,7 @@ QString ShortDateText(QDate date)
     return locale.toString(date, format);
 }
 
-QString LongTimeText(QTime time)
-{
+QString LongTimeText(QTime time) {
     const QLocale locale;
     const QString format = locale.timeFormat(QLocale::LongFormat);
     // Drop the time-zone field ('t' outside quotes): a time of day has none here.
@@ -244,18 +227,15 @@ QString LongTimeText(QTime time)
     return locale.toString(time, withoutZone.trimmed());
 }
 
-QString IntegerText(long long value)
-{
+QString IntegerText(long long value) {
     return QString::number(value);
 }
 
-QString RealText(float value)
-{
+QString RealText(float value) {
     return numberLocale().toString(double(value), 'G', 7);
 }
 
-QString RealText(double value)
-{
+QString RealText(double value) {
     return numberLocale().toString(value, 'G', 15);
 }
 

@@ -4,17 +4,17 @@
 
 namespace tavelor {
 
-QString CellText(const CellValue &value)
-{
+QString CellText(const CellValue &value) {
     if (const auto *date = std::get_if<QDate>(&value))
         return ShortDateText(*date);
     return std::get<QString>(value);
 }
 
-DatesTable DatesTableFor(QDate ddg)
-{
+DatesTable DatesTableFor(QDate ddg) {
     const QString none;
-    const auto weeks = [ddg](int count) { return CellValue(AddWeeks(ddg, count)); };
+    const auto weeks = [ddg](int count) {
+        return CellValue(AddWeeks(ddg, count));
+    };
     return {{
         {{QStringLiteral("DATES"), QStringLiteral("Au + tôt"), QStringLiteral("Idéalement"),
           QStringLiteral("Au + tard")}},
@@ -31,8 +31,7 @@ DatesTable DatesTableFor(QDate ddg)
     }};
 }
 
-DatesTable EmptyDatesTable()
-{
+DatesTable EmptyDatesTable() {
     DatesTable table;
     for (auto &row : table)
         row.cells.fill(QString());

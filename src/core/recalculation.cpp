@@ -6,8 +6,7 @@
 
 namespace tavelor {
 
-std::int16_t WisserDays(std::int16_t lcc)
-{
+std::int16_t WisserDays(std::int16_t lcc) {
     // Bracket order matters for the last bit of the double; keep it as written.
     const double l = lcc;
     const double s = std::sqrt(l);
@@ -15,8 +14,7 @@ std::int16_t WisserDays(std::int16_t lcc)
     return RoundToInteger(IntegerPart(x));
 }
 
-Results ComputeResults(std::int16_t lcc, QDate today)
-{
+Results ComputeResults(std::int16_t lcc, QDate today) {
     Results r;
     r.lcc = lcc;
     r.j = WisserDays(lcc);

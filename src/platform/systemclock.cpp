@@ -2,13 +2,11 @@
 
 namespace tavelor {
 
-QDate SystemClock::Today() const
-{
+QDate SystemClock::Today() const {
     return QDate::currentDate();
 }
 
-QTime SystemClock::CurrentTime() const
-{
+QTime SystemClock::CurrentTime() const {
     return QTime::currentTime();
 }
 

@@ -43,8 +43,7 @@ private slots:
     void integerText();
 };
 
-void TestConversions::valueOfText_data()
-{
+void TestConversions::valueOfText_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("expected");
 
@@ -82,15 +81,13 @@ void TestConversions::valueOfText_data()
     QTest::newRow("largest 16-bit") << "32767" << 32767.0;
 }
 
-void TestConversions::valueOfText()
-{
+void TestConversions::valueOfText() {
     QFETCH(QString, text);
     QFETCH(double, expected);
     QCOMPARE(ValueOfText(text), expected);
 }
 
-void TestConversions::valueOfTextBeyondDouble_data()
-{
+void TestConversions::valueOfTextBeyondDouble_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("negative");
 
@@ -101,8 +98,7 @@ void TestConversions::valueOfTextBeyondDouble_data()
     QTest::newRow("three hundred hex digits") << "&H" + QString(u'F').repeated(300) << false;
 }
 
-void TestConversions::valueOfTextBeyondDouble()
-{
+void TestConversions::valueOfTextBeyondDouble() {
     QFETCH(QString, text);
     QFETCH(bool, negative);
     const double value = ValueOfText(text);
@@ -112,8 +108,7 @@ void TestConversions::valueOfTextBeyondDouble()
     QVERIFY_THROWS_EXCEPTION(OverflowError, RoundToInteger(value));
 }
 
-void TestConversions::roundToInteger_data()
-{
+void TestConversions::roundToInteger_data() {
     QTest::addColumn<double>("value");
     QTest::addColumn<int>("expected");
 
@@ -128,15 +123,13 @@ void TestConversions::roundToInteger_data()
     QTest::newRow("smallest") << -32768.0 << -32768;
 }
 
-void TestConversions::roundToInteger()
-{
+void TestConversions::roundToInteger() {
     QFETCH(double, value);
     QFETCH(int, expected);
     QCOMPARE(int(RoundToInteger(value)), expected);
 }
 
-void TestConversions::roundToIntegerOverflow_data()
-{
+void TestConversions::roundToIntegerOverflow_data() {
     QTest::addColumn<double>("value");
 
     QTest::newRow("32767.5 rounds to 32768") << 32767.5;
@@ -148,14 +141,12 @@ void TestConversions::roundToIntegerOverflow_data()
     QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN();
 }
 
-void TestConversions::roundToIntegerOverflow()
-{
+void TestConversions::roundToIntegerOverflow() {
     QFETCH(double, value);
     QVERIFY_THROWS_EXCEPTION(OverflowError, RoundToInteger(value));
 }
 
-void TestConversions::overflowMessageFollowsLocale()
-{
+void TestConversions::overflowMessageFollowsLocale() {
     QCOMPARE(OverflowError().description(), QStringLiteral("Dépassement de capacité"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     const QString english = OverflowError().description();
@@ -163,8 +154,7 @@ void TestConversions::overflowMessageFollowsLocale()
     QCOMPARE(english, QStringLiteral("Overflow"));
 }
 
-void TestConversions::integerPart_data()
-{
+void TestConversions::integerPart_data() {
     QTest::addColumn<double>("value");
     QTest::addColumn<double>("expected");
     QTest::newRow("positive") << 39.92 << 39.0;
@@ -173,15 +163,13 @@ void TestConversions::integerPart_data()
     QTest::newRow("negative goes down") << -0.5 << -1.0;
 }
 
-void TestConversions::integerPart()
-{
+void TestConversions::integerPart() {
     QFETCH(double, value);
     QFETCH(double, expected);
     QCOMPARE(IntegerPart(value), expected);
 }
 
-void TestConversions::addMonthsClampsToMonthEnd_data()
-{
+void TestConversions::addMonthsClampsToMonthEnd_data() {
     QTest::addColumn<QDate>("date");
     QTest::addColumn<int>("months");
     QTest::addColumn<QDate>("expected");
@@ -194,8 +182,7 @@ void TestConversions::addMonthsClampsToMonthEnd_data()
     QTest::newRow("across year end") << QDate(2023, 12, 22) << 9 << QDate(2024, 9, 22);
 }
 
-void TestConversions::addMonthsClampsToMonthEnd()
-{
+void TestConversions::addMonthsClampsToMonthEnd() {
     QFETCH(QDate, date);
     QFETCH(int, months);
     QFETCH(QDate, expected);
@@ -204,21 +191,18 @@ void TestConversions::addMonthsClampsToMonthEnd()
 
 namespace {
 
-std::chrono::sys_days toSysDays(QDate d)
-{
+std::chrono::sys_days toSysDays(QDate d) {
     using namespace std::chrono;
     return sys_days{year{d.year()} / month{unsigned(d.month())} / day{unsigned(d.day())}};
 }
 
-QDate fromSysDays(std::chrono::sys_days days)
-{
+QDate fromSysDays(std::chrono::sys_days days) {
     using namespace std::chrono;
     const year_month_day ymd{days};
     return QDate(int(ymd.year()), int(unsigned(ymd.month())), int(unsigned(ymd.day())));
 }
 
-QDate chronoAddMonths(QDate d, int count)
-{
+QDate chronoAddMonths(QDate d, int count) {
     using namespace std::chrono;
     const year_month_day ymd{toSysDays(d)};
     year_month_day shifted = ymd + months{count};
@@ -229,8 +213,7 @@ QDate chronoAddMonths(QDate d, int count)
 
 } // namespace
 
-void TestConversions::calendarArithmeticMatchesChrono()
-{
+void TestConversions::calendarArithmeticMatchesChrono() {
     // Every day of 1999..2031 (eight leap years, 2000 among them) against
     // std::chrono's calendar, for the offsets the program uses.
     const int dayOffsets[] = {-82, -70, -36, -24, 1, 365};
@@ -253,8 +236,7 @@ void TestConversions::calendarArithmeticMatchesChrono()
     QCOMPARE(mismatches, 0);
 }
 
-void TestConversions::dateAndTimeTexts_data()
-{
+void TestConversions::dateAndTimeTexts_data() {
     QTest::addColumn<QDate>("date");
     QTest::addColumn<QString>("longDate");
     QTest::addColumn<QString>("shortDate");
@@ -269,8 +251,7 @@ void TestConversions::dateAndTimeTexts_data()
                               << "22/12/2023";
 }
 
-void TestConversions::dateAndTimeTexts()
-{
+void TestConversions::dateAndTimeTexts() {
     QFETCH(QDate, date);
     QFETCH(QString, longDate);
     QFETCH(QString, shortDate);
@@ -280,8 +261,7 @@ void TestConversions::dateAndTimeTexts()
     QCOMPARE(LongTimeText(QTime(0, 0, 5)), QStringLiteral("00:00:05"));
 }
 
-void TestConversions::longTimeTextHasNoZoneInOtherLocales()
-{
+void TestConversions::longTimeTextHasNoZoneInOtherLocales() {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     const QString text = LongTimeText(QTime(14, 7, 9));
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
@@ -291,16 +271,14 @@ void TestConversions::longTimeTextHasNoZoneInOtherLocales()
              qPrintable(text));
 }
 
-void TestConversions::shortDateTextKeepsFourDigitYears()
-{
+void TestConversions::shortDateTextKeepsFourDigitYears() {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     const QString text = ShortDateText(QDate(2024, 3, 1));
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     QVERIFY2(text.contains(QStringLiteral("2024")), qPrintable(text));
 }
 
-void TestConversions::realText_data()
-{
+void TestConversions::realText_data() {
     QTest::addColumn<bool>("single");
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("expected");
@@ -319,16 +297,14 @@ void TestConversions::realText_data()
     QTest::newRow("double 15 digits") << false << 123456789012345.0 << "123456789012345";
 }
 
-void TestConversions::realText()
-{
+void TestConversions::realText() {
     QFETCH(bool, single);
     QFETCH(double, value);
     QFETCH(QString, expected);
     QCOMPARE(single ? RealText(float(value)) : RealText(value), expected);
 }
 
-void TestConversions::integerText()
-{
+void TestConversions::integerText() {
     QCOMPARE(IntegerText(0), QStringLiteral("0"));
     QCOMPARE(IntegerText(-5), QStringLiteral("-5"));
     QCOMPARE(IntegerText(32767), QStringLiteral("32767"));

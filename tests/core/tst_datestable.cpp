@@ -8,8 +8,7 @@ using namespace tavelor;
 
 namespace {
 
-QStringList rowTexts(const TableRow &row)
-{
+QStringList rowTexts(const TableRow &row) {
     QStringList texts;
     for (const auto &cell : row.cells)
         texts << CellText(cell);
@@ -30,8 +29,7 @@ private slots:
     void emptyTableHasFortyEmptyCells();
 };
 
-void TestDatesTable::exampleFromFirstMarch_data()
-{
+void TestDatesTable::exampleFromFirstMarch_data() {
     QTest::addColumn<int>("row");
     QTest::addColumn<QStringList>("expected");
 
@@ -44,15 +42,15 @@ void TestDatesTable::exampleFromFirstMarch_data()
     QTest::newRow("declaration") << 4 << QStringList{"Déclaration", "", "", "22/03/2024"};
     QTest::newRow("nuchal") << 5
                             << QStringList{"Nuque (12)", "23/02/2024", "01/03/2024", "08/03/2024"};
-    QTest::newRow("triple test")
-        << 6 << QStringList{"TriploTest (16)", "15/03/2024", "29/03/2024", "12/04/2024"};
+    QTest::newRow("triple test") << 6
+                                 << QStringList{"TriploTest (16)", "15/03/2024", "29/03/2024",
+                                                "12/04/2024"};
     QTest::newRow("next scan") << 7 << QStringList{"Prochaine Echo (22)", "", "10/05/2024", ""};
     QTest::newRow("glucose test") << 8 << QStringList{"O'Sullivan (26)", "", "07/06/2024", ""};
     QTest::newRow("last scan") << 9 << QStringList{"Dernière Echo (32)", "", "19/07/2024", ""};
 }
 
-void TestDatesTable::exampleFromFirstMarch()
-{
+void TestDatesTable::exampleFromFirstMarch() {
     QFETCH(int, row);
     QFETCH(QStringList, expected);
 
@@ -63,8 +61,7 @@ void TestDatesTable::exampleFromFirstMarch()
     QCOMPARE(rowTexts(r.table[row]), expected);
 }
 
-void TestDatesTable::monthEndClampsOnlyTheMonthCell()
-{
+void TestDatesTable::monthEndClampsOnlyTheMonthCell() {
     const Results r = ComputeResults(55, QDate(2023, 8, 9));
     QCOMPARE(r.ddg, QDate(2023, 5, 31));
     QCOMPARE(rowTexts(r.table[2]),
@@ -74,8 +71,7 @@ void TestDatesTable::monthEndClampsOnlyTheMonthCell()
     QVERIFY(std::holds_alternative<QString>(r.table[2].cells[0]));
 }
 
-void TestDatesTable::emptyTableHasFortyEmptyCells()
-{
+void TestDatesTable::emptyTableHasFortyEmptyCells() {
     const DatesTable table = EmptyDatesTable();
     for (const TableRow &row : table)
         QCOMPARE(rowTexts(row), QStringList(4, QString()));

@@ -20,8 +20,7 @@ private slots:
     void neighboursWithSameAgeDifferOnlyInBarAndMillimetres();
 };
 
-void TestRecalculation::everyLengthMatchesReference_data()
-{
+void TestRecalculation::everyLengthMatchesReference_data() {
     QTest::addColumn<int>("lcc");
     QTest::addColumn<int>("j");
     QTest::addColumn<int>("weeks");
@@ -45,8 +44,7 @@ void TestRecalculation::everyLengthMatchesReference_data()
     QCOMPARE(rows, 100); // the reference covers the whole scroll range
 }
 
-void TestRecalculation::everyLengthMatchesReference()
-{
+void TestRecalculation::everyLengthMatchesReference() {
     QFETCH(int, lcc);
     QFETCH(int, j);
     QFETCH(int, weeks);
@@ -70,32 +68,35 @@ void TestRecalculation::everyLengthMatchesReference()
     QCOMPARE(r.ageText.contains(QStringLiteral(" et ")), days > 0);
     QVERIFY(r.ageText.startsWith(QString::number(weeks) + QStringLiteral(" sem.")));
     QVERIFY(r.ageText.endsWith(QStringLiteral(" d'améno.")));
-    QVERIFY(r.frameCaption.startsWith(QStringLiteral("Longueur Crânio-Caudale de %1 mm, soit ")
-                                          .arg(lcc)));
+    QVERIFY(r.frameCaption.startsWith(
+        QStringLiteral("Longueur Crânio-Caudale de %1 mm, soit ").arg(lcc)));
 }
 
-void TestRecalculation::tellingTexts_data()
-{
+void TestRecalculation::tellingTexts_data() {
     QTest::addColumn<int>("lcc");
     QTest::addColumn<QString>("conception");
     QTest::addColumn<QString>("age");
     QTest::addColumn<QString>("frame");
 
     // Today is pinned to Friday 1 March 2024.
-    QTest::newRow("1") << 1 << "mardi 06 février 2024" << "5 sem. et 3 j. d'améno."
+    QTest::newRow("1") << 1 << "mardi 06 février 2024"
+                       << "5 sem. et 3 j. d'améno."
                        << "Longueur Crânio-Caudale de 1 mm, soit 5,3 SA.";
-    QTest::newRow("10") << 10 << "jeudi 25 janvier 2024" << "7 sem. et 1 j. d'améno."
+    QTest::newRow("10") << 10 << "jeudi 25 janvier 2024"
+                        << "7 sem. et 1 j. d'améno."
                         << "Longueur Crânio-Caudale de 10 mm, soit 7,1 SA.";
-    QTest::newRow("45") << 45 << "mercredi 27 décembre 2023" << "11 sem. et 2 j. d'améno."
+    QTest::newRow("45") << 45 << "mercredi 27 décembre 2023"
+                        << "11 sem. et 2 j. d'améno."
                         << "Longueur Crânio-Caudale de 45 mm, soit 11,2 SA.";
-    QTest::newRow("55") << 55 << "vendredi 22 décembre 2023" << "12 sem. d'améno."
+    QTest::newRow("55") << 55 << "vendredi 22 décembre 2023"
+                        << "12 sem. d'améno."
                         << "Longueur Crânio-Caudale de 55 mm, soit 12 SA.";
-    QTest::newRow("100") << 100 << "dimanche 10 décembre 2023" << "13 sem. et 5 j. d'améno."
+    QTest::newRow("100") << 100 << "dimanche 10 décembre 2023"
+                         << "13 sem. et 5 j. d'améno."
                          << "Longueur Crânio-Caudale de 100 mm, soit 13,5 SA.";
 }
 
-void TestRecalculation::tellingTexts()
-{
+void TestRecalculation::tellingTexts() {
     QFETCH(int, lcc);
     QFETCH(QString, conception);
     QFETCH(QString, age);
@@ -107,16 +108,14 @@ void TestRecalculation::tellingTexts()
     QCOMPARE(r.frameCaption, frame);
 }
 
-void TestRecalculation::dayCountRisesByAtMostTwo()
-{
+void TestRecalculation::dayCountRisesByAtMostTwo() {
     for (int lcc = LccMinimum + 1; lcc <= LccMaximum; ++lcc) {
         const int step = WisserDays(std::int16_t(lcc)) - WisserDays(std::int16_t(lcc - 1));
         QVERIFY2(step >= 0 && step <= 2, qPrintable(QStringLiteral("LCC %1").arg(lcc)));
     }
 }
 
-void TestRecalculation::neighboursWithSameAgeDifferOnlyInBarAndMillimetres()
-{
+void TestRecalculation::neighboursWithSameAgeDifferOnlyInBarAndMillimetres() {
     const QDate today(2024, 3, 1);
     for (auto [low, high] : {std::pair{44, 45}, std::pair{84, 85}}) {
         const Results a = ComputeResults(std::int16_t(low), today);

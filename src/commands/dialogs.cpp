@@ -1,0 +1,39 @@
+#include "dialogs.h"
+
+#include "platform/services.h"
+
+namespace tavelor {
+
+QString FormulaText() {
+    return QStringLiteral(
+        "J = Int(35.72 + (1.082 * Sqr(LCC)) + (1.472 * LCC) - (0.09749 * LCC ^ 2 / Sqr(LCC)))");
+}
+
+QString FormulaTitle() {
+    return QStringLiteral("FORMULE DE WISSER = Jours d'aménorhée selon LCC");
+}
+
+QString AboutText() {
+    return QStringLiteral("Tavelor, version %1\r\n"
+                          "Calcule l'âge gestationnel et la date de conception à partir de "
+                          "la longueur crânio-caudale (formule de Wisser).")
+        .arg(QStringLiteral(TAVELOR_VERSION));
+}
+
+void FormulaCommand(MessageBoxService &boxes) {
+    boxes.Show(FormulaText(), BoxStyle::OkOnly | BoxStyle::Information, FormulaTitle());
+}
+
+void AboutCommand(MessageBoxService &boxes) {
+    boxes.Show(AboutText(), BoxStyle::OkOnly | BoxStyle::Information, QStringLiteral("A Propos"));
+}
+
+void QuitCommand(MessageBoxService &boxes, ProgramEnd &programEnd) {
+    const int answer =
+        boxes.Show(QStringLiteral("Voulez vous vraiment quitter le Programme ?"),
+                   BoxStyle::OkCancel | BoxStyle::Question, QStringLiteral("KENAVO"));
+    if (answer == BoxAnswer::Ok)
+        programEnd.EndProgram();
+}
+
+} // namespace tavelor

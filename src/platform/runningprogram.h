@@ -1,0 +1,16 @@
+#pragma once
+
+#include "services.h"
+
+namespace tavelor {
+
+// Facts about this running program, and the way to end it.
+class RunningProgram final : public ProgramInfo, public ProgramEnd {
+public:
+    QString ProgramDirectory() const override;
+    QString ExecutableBaseName() const override;
+    QString UserDataDirectory() const override;
+    void EndProgram() override;
+};
+
+} // namespace tavelor

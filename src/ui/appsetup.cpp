@@ -1,0 +1,33 @@
+#include "appsetup.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QStyleFactory>
+#include <QTranslator>
+
+namespace tavelor {
+
+void ConfigureApplication(QApplication &app) {
+    QApplication::setApplicationName(QStringLiteral("tavelor"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Tavelor"));
+    QApplication::setApplicationVersion(QStringLiteral(TAVELOR_VERSION));
+    if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(fusion);
+
+    // The layout was drawn for a compact classic sans-serif face. Its widest
+    // texts (the frame caption at 12 pt, the long conception dates) only fit a
+    // narrow face; Liberation Sans Narrow ships with Debian.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Liberation Sans Narrow"),
+                                QStringLiteral("Arial Narrow"), QStringLiteral("DejaVu Sans")});
+
+    // Qt's own texts (context menu, standard buttons) in the user's language.
+    auto *translator = new QTranslator(&app);
+    if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(translator);
+}
+
+} // namespace tavelor

@@ -1,0 +1,67 @@
+#include "datesgrid.h"
+
+#include <QHeaderView>
+
+namespace tavelor {
+
+namespace {
+
+// Disabling a widget greys its text; the grid is disabled only to refuse input,
+// so its cells keep the colours of the active state.
+void keepFullContrastWhenDisabled(QWidget *widget) {
+    QPalette pal = widget->palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto r = QPalette::ColorRole(role);
+        pal.setColor(QPalette::Disabled, r, pal.color(QPalette::Active, r));
+    }
+    widget->setPalette(pal);
+}
+
+} // namespace
+
+DatesGrid::DatesGrid(int rows, int columns, QWidget *parent)
+    : QTableWidget(rows, columns, parent)
+    , m_columnTwips(columns, 0) {
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFocusPolicy(Qt::NoFocus);
+    setFrameShape(QFrame::NoFrame);
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideNone);
+
+    const QBrush fixedBackground = palette().brush(QPalette::Button);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            auto *cell = new QTableWidgetItem;
+            cell->setFlags(Qt::ItemIsEnabled);
+            if (r == 0 || c == 0)
+                cell->setBackground(fixedBackground);
+            setItem(r, c, cell);
+        }
+    }
+    setEnabled(false);
+    keepFullContrastWhenDisabled(this);
+}
+
+void DatesGrid::setText(const QString &text) {
+    item(m_row, m_col)->setText(text);
+}
+
+QString DatesGrid::text(int row, int column) const {
+    return item(row, column)->text();
+}
+
+void DatesGrid::setColumnWidthTwips(int column, int twips, const Twips &units) {
+    m_columnTwips[column] = twips;
+    setColumnWidth(column, units.px(twips));
+}
+
+int DatesGrid::columnWidthTwips(int column) const {
+    return m_columnTwips.value(column);
+}
+
+} // namespace tavelor

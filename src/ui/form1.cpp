@@ -1,0 +1,356 @@
+#include "form1.h"
+
+#include "captionframe.h"
+#include "commands/dialogs.h"
+#include "commands/notes.h"
+#include "commands/printwindow.h"
+#include "core/conversions.h"
+#include "core/recalculation.h"
+#include "datesgrid.h"
+#include "lccentrybox.h"
+#include "panelstatusbar.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QWindow>
+
+#include <functional>
+
+namespace tavelor {
+
+namespace {
+
+// Stored colours are &H00BBGGRR.
+QColor fromStored(std::uint32_t bgr) {
+    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
+
+const QColor DarkBlue = fromStored(0x800000);
+// The classic desktop colour, standing in for the desktop system colour.
+const QColor DesktopColour(0x3A, 0x6E, 0xA5);
+
+QFont sansSerif(double points, bool bold) {
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+// Reports mouse movement over one widget, without changing what it does.
+class MouseMoveWatcher : public QObject {
+public:
+    MouseMoveWatcher(QWidget *widget, std::function<void()> onMove)
+        : QObject(widget)
+        , m_onMove(std::move(onMove)) {
+        widget->setMouseTracking(true);
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::MouseMove)
+            m_onMove();
+        return false;
+    }
+
+private:
+    std::function<void()> m_onMove;
+};
+
+template <typename Widget> Widget *named(Widget *widget, const char *name) {
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+void setColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour) {
+    QPalette pal = widget->palette();
+    pal.setColor(role, colour);
+    widget->setPalette(pal);
+}
+
+} // namespace
+
+Form1::Form1(Services &services, QWidget *parent)
+    : QMainWindow(parent)
+    , m_services(services)
+    , m_units(Twips::ForPrimaryScreen())
+    , m_printWindow(std::make_unique<PrintWindow>()) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Tavelor"));
+    // A fixed window without a task-bar button; no minimise button, since a
+    // window without a task-bar button could not be brought back.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+
+    buildControls();
+    buildMenus();
+    wireEvents();
+
+    const int width = m_units.px(6315);
+    setFixedSize(width, menuBar()->sizeHint().height() + m_units.px(5940));
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    Load();
+
+    // The entry box is emptied whenever the window's surface is exposed, which
+    // only the native window knows; child repaints must not clear it.
+    create();
+    windowHandle()->installEventFilter(this);
+}
+
+Form1::~Form1() = default;
+
+void Form1::buildControls() {
+    auto *central = named(new QWidget(this), "Form1Client");
+    central->setAutoFillBackground(true);
+    setColour(central, QPalette::Window, palette().color(QPalette::Base));
+    setCentralWidget(central);
+
+    Frame1 = named(new CaptionFrame(central), "Frame1");
+    Frame1->setGeometry(m_units.rect(420, 360, 5535, 1155));
+    Frame1->setFont(sansSerif(12, false));
+    Frame1->setAutoFillBackground(true);
+    setColour(Frame1, QPalette::Window, DesktopColour);
+    setColour(Frame1, QPalette::WindowText, palette().color(QPalette::HighlightedText));
+    Frame1->setCaption(QStringLiteral("Entrez la &Longueur Crânio Caudale ..."));
+
+    HScroll1 = named(new QScrollBar(Qt::Horizontal, central), "HScroll1");
+    HScroll1->setGeometry(m_units.rect(1020, 660, 4875, 315));
+    HScroll1->setRange(LccMinimum, LccMaximum);
+    HScroll1->setValue(10);
+    HScroll1->setSingleStep(1);
+    HScroll1->setPageStep(10);
+    HScroll1->setInvertedControls(false); // the Right arrow key lengthens
+    HScroll1->setFocusPolicy(Qt::StrongFocus);
+    HScroll1->raise();
+    Frame1->setBuddy(HScroll1);
+
+    txtLCC = named(new LccEntryBox(LCC, *HScroll1, m_services.messageBoxes, Frame1), "txtLCC");
+    txtLCC->setGeometry(m_units.rect(120, 300, 435, 315));
+    txtLCC->setFont(sansSerif(9.75, true));
+    txtLCC->setText(QStringLiteral("0"));
+    txtLCC->setToolTip(QStringLiteral("Entrez la LCC en mm de 1 à 100"));
+
+    SA = named(new QLabel(QStringLiteral("0"), Frame1), "SA");
+    SA->setGeometry(m_units.rect(120, 720, 435, 315));
+    SA->setFont(sansSerif(8.25, true));
+    SA->setAlignment(Qt::AlignCenter);
+    SA->setFrameStyle(QFrame::Box | QFrame::Plain);
+    SA->setAutoFillBackground(true);
+    setColour(SA, QPalette::WindowText, Qt::white);
+    setColour(SA, QPalette::Window, palette().color(QPalette::Button));
+    SA->setToolTip(QStringLiteral("Age gestationnel  en Semaines d'aménorhée"));
+
+    Label1 = named(new QLabel(QStringLiteral("&Date estimée de conception"), central), "Label1");
+    Label1->setGeometry(m_units.rect(600, 1740, 2475, 315));
+    Label1->setBuddy(txtLCC); // the next control in tab order that takes the focus
+
+    txtDDG = named(new QLineEdit(central), "txtDDG");
+    txtDDG->setGeometry(m_units.rect(3360, 1680, 2295, 285));
+    txtDDG->setToolTip(QStringLiteral("Date de conception correpondant aux calculs"));
+
+    Label2 = named(new QLabel(QStringLiteral("Age gestationnel"), central), "Label2");
+    Label2->setGeometry(m_units.rect(600, 2040, 2235, 255));
+
+    txtAG = named(new QLineEdit(central), "txtAG");
+    txtAG->setGeometry(m_units.rect(3360, 2040, 2295, 285));
+
+    for (QLabel *label : {Label1, Label2}) {
+        label->setFont(sansSerif(8.25, true));
+        setColour(label, QPalette::WindowText, DarkBlue);
+    }
+    for (QLineEdit *box : {txtDDG, txtAG}) {
+        box->setFont(sansSerif(8.25, true));
+        box->setAlignment(Qt::AlignCenter);
+        box->setTextMargins(0, 0, 0, 0);
+    }
+
+    Grid1 = named(new DatesGrid(TableRowCount, TableColumnCount, central), "Grid1");
+    Grid1->setGeometry(m_units.rect(420, 2460, 5475, 2595));
+    Grid1->setWidthTwips(5475);
+    Grid1->setFont(sansSerif(8.25, true));
+    // Ten rows share the grid's height so none is hidden.
+    const int rowHeight = Grid1->height() / TableRowCount;
+    for (int row = 0; row < TableRowCount; ++row)
+        Grid1->setRowHeight(row, rowHeight);
+
+    cmqQUIT = named(new QPushButton(QStringLiteral("Kenavo *{:-"), central), "cmqQUIT");
+    cmqQUIT->setGeometry(m_units.rect(4620, 5160, 1275, 315));
+    cmqQUIT->setFont(sansSerif(8.25, true));
+    cmqQUIT->setAutoDefault(false);
+
+    StatusBar1 =
+        named(new PanelStatusBar(m_services.clock, m_units, 5000, 1440, this), "StatusBar1");
+    // The longest hint needs the compact face to fit its panel.
+    StatusBar1->setFont(sansSerif(8.25, false));
+    setStatusBar(StatusBar1);
+
+    // The order in which Tab visits the controls that take the focus.
+    setTabOrder(HScroll1, txtDDG);
+    setTabOrder(txtDDG, txtLCC);
+    setTabOrder(txtLCC, cmqQUIT);
+    setTabOrder(cmqQUIT, txtAG);
+    HScroll1->setFocus(Qt::OtherFocusReason);
+}
+
+QAction *Form1::addMenuItem(QMenu *menu, const char *name, const QString &caption,
+                            const QKeySequence &shortcut, void (Form1::*command)()) {
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(QLatin1String(name));
+    action->setShortcut(shortcut);
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this, command);
+    return action;
+}
+
+void Form1::buildMenus() {
+    const auto separator = [](QMenu *menu, const char *name) {
+        menu->addSeparator()->setObjectName(QLatin1String(name));
+    };
+
+    QMenu *file = named(menuBar()->addMenu(QStringLiteral("&Fichier")), "mnuFichier");
+    addMenuItem(file, "mnuNOTES", QStringLiteral("&Notes"), {}, &Form1::Notes);
+    separator(file, "F2");
+    addMenuItem(file, "mnuPRINT", QStringLiteral("Im&primer"), QKeySequence(Qt::CTRL | Qt::Key_P),
+                &Form1::Print);
+    separator(file, "BE1");
+    addMenuItem(file, "mnuQUIT", QStringLiteral("&Quitter"), QKeySequence(Qt::CTRL | Qt::Key_Q),
+                &Form1::Quit);
+
+    QMenu *edit = named(menuBar()->addMenu(QStringLiteral("&Edition")), "mnuEDIT");
+    addMenuItem(edit, "mnuLCC", QStringLiteral("Saisie Manuelle de la &LCC"),
+                QKeySequence(Qt::Key_F2), &Form1::EmptyEntryBox);
+    addMenuItem(edit, "mnuRESET", QStringLiteral("A&nnuler"), {}, &Form1::ResetTable);
+    separator(edit, "B1");
+    addMenuItem(edit, "mnu55", QStringLiteral("Pointer 12 SA"), QKeySequence(Qt::Key_F12),
+                &Form1::PresetTwelveWeeks);
+
+    QMenu *help = named(menuBar()->addMenu(QStringLiteral("&Aide")), "mnuAIDE");
+    addMenuItem(help, "mnuManuel", QStringLiteral("&Manuel"), QKeySequence(Qt::Key_F1),
+                &Form1::Manual);
+    addMenuItem(help, "mnuFORMULE", QStringLiteral("&Formule de WISSER"), {}, &Form1::Formula);
+    separator(help, "b3");
+    addMenuItem(help, "mnuABOUT", QStringLiteral("A Propos"), {}, &Form1::About);
+}
+
+void Form1::wireEvents() {
+    connect(HScroll1, &QScrollBar::valueChanged, this, &Form1::Recalculate);
+    connect(cmqQUIT, &QPushButton::clicked, this, &Form1::Quit);
+
+    // Escape anywhere in the window clicks the quit button.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setObjectName(QStringLiteral("EscapeShortcut"));
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, cmqQUIT, &QPushButton::click);
+
+    new MouseMoveWatcher(txtDDG,
+                         [this] { setHint(QStringLiteral("Date de conception d'après la LCC")); });
+    new MouseMoveWatcher(
+        cmqQUIT, [this] { setHint(QStringLiteral("Pour Quitter le programme <Touche ECHAPPE>")); });
+    connect(Frame1, &CaptionFrame::mouseMovedOverSurface, this, [this] {
+        setHint(QStringLiteral("Entrez la LCC par Curseur ou par Saisie directe ") +
+                QStringLiteral("Touche <F2>"));
+    });
+}
+
+void Form1::Load() {
+    LCC = 10;
+    DDG = m_services.clock.Today();
+    const std::int16_t a = RoundToInteger(double(float(Grid1->widthTwips())) / 5);
+    Grid1->setColumnWidthTwips(0, std::int16_t(2 * a), m_units);
+    for (int column = 1; column < TableColumnCount; ++column)
+        Grid1->setColumnWidthTwips(column, a, m_units);
+    setHint(QStringLiteral("Entrez dans la Case 'LCC' un Chiffre entre 1 et 100"));
+}
+
+void Form1::setHint(const QString &text) {
+    StatusBar1->setHint(text);
+}
+
+void Form1::Recalculate() {
+    LCC = std::int16_t(HScroll1->value());
+    const Results r = ComputeResults(LCC, m_services.clock.Today());
+    DDG = r.ddg;
+    txtDDG->setText(r.conceptionText);
+    SA->setGeometry(m_units.rect(120, 720, r.barWidthTwips, 315));
+    SA->setText(r.barCaption);
+    txtAG->setText(r.ageText);
+    setColour(SA, QPalette::Window, fromStored(r.barColour));
+    Frame1->setCaption(r.frameCaption);
+    txtLCC->replaceText(r.entryText);
+    for (std::int16_t row = 0; row < TableRowCount; ++row) {
+        const auto &cells = r.table[row].cells;
+        AddROW(row, cells[0], cells[1], cells[2], cells[3]);
+    }
+}
+
+void Form1::AddROW(const std::int16_t &Ligne, const CellValue &A, const CellValue &B,
+                   const CellValue &C, const CellValue &D) {
+    const CellValue *values[] = {&A, &B, &C, &D};
+    for (int column = 0; column < TableColumnCount; ++column) {
+        Grid1->setRow(Ligne);
+        Grid1->setCol(column);
+        Grid1->setText(CellText(*values[column]));
+    }
+}
+
+void Form1::EmptyEntryBox() {
+    txtLCC->replaceText(QString());
+}
+
+void Form1::ResetTable() {
+    for (std::int16_t row = 0; row < TableRowCount; ++row)
+        AddROW(row, QString(), QString(), QString(), QString());
+}
+
+void Form1::PresetTwelveWeeks() {
+    HScroll1->setValue(55);
+    Recalculate();
+}
+
+void Form1::Quit() {
+    QuitCommand(m_services.messageBoxes, m_services.programEnd);
+}
+
+void Form1::Notes() {
+    NotesCommand(m_services);
+}
+
+void Form1::Manual() {
+    ManualCommand(m_services.program, m_services.launcher);
+}
+
+void Form1::Formula() {
+    FormulaCommand(m_services.messageBoxes);
+}
+
+void Form1::About() {
+    AboutCommand(m_services.messageBoxes);
+}
+
+void Form1::Print() {
+    m_printWindow->PrintCommand();
+}
+
+bool Form1::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed())
+        EmptyEntryBox();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Form1::closeEvent(QCloseEvent *event) {
+    // Without a task-bar button nothing could bring a hidden window back: the
+    // desktop's own close gesture ends the program, with nothing to save.
+    event->accept();
+    m_services.programEnd.EndProgram();
+}
+
+} // namespace tavelor

@@ -1,0 +1,171 @@
+#include "lccentrybox.h"
+
+#include "core/conversions.h"
+#include "platform/services.h"
+
+#include <QKeyEvent>
+#include <QScrollBar>
+
+namespace tavelor {
+
+namespace {
+
+const QColor EditingColour(0xFF, 0xFF, 0xFF);
+const QColor RestingColour(0xFF, 0x80, 0x00);
+
+// Focus changes that are not the user moving to another control: a menu or a
+// message box opening, another application taking the keyboard.
+bool isPassingFocusChange(Qt::FocusReason reason) {
+    return reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason ||
+           reason == Qt::MenuBarFocusReason;
+}
+
+} // namespace
+
+LccEntryBox::LccEntryBox(std::int16_t &lcc, QScrollBar &scrollBar, MessageBoxService &messageBoxes,
+                         QWidget *parent)
+    : QLineEdit(parent)
+    , m_lcc(lcc)
+    , m_scrollBar(scrollBar)
+    , m_messageBoxes(messageBoxes) {
+    setAlignment(Qt::AlignCenter);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Text, Qt::black);
+    setPalette(pal);
+    setLook(RestingColour, false);
+}
+
+int LccEntryBox::characterCode(const QKeyEvent &event) {
+    const int key = event.key();
+    const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Backspace:
+        return 8;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Escape:
+    case Qt::Key_Delete:
+        return -1; // handled by the window or the box, never typed
+    default:
+        break;
+    }
+    if (mods & (Qt::AltModifier | Qt::MetaModifier))
+        return -1;
+    if ((mods & Qt::ControlModifier) && key >= Qt::Key_A && key <= Qt::Key_Z)
+        return key - Qt::Key_A + 1; // Ctrl+C is 3, Ctrl+V 22, Ctrl+X 24
+    if (mods & Qt::ControlModifier)
+        return -1;
+    const QString text = event.text();
+    if (text.isEmpty() || text.at(0).unicode() < 0x20 || text.at(0).unicode() == 0x7F)
+        return -1;
+    return text.at(0).unicode();
+}
+
+void LccEntryBox::KeyPress(std::int16_t &keyAscii) {
+    const QString text = this->text();
+    try {
+        std::int16_t value = RoundToInteger(ValueOfText(text));
+        if (value < m_scrollBar.minimum())
+            value = std::int16_t(m_scrollBar.minimum());
+        if (value > m_scrollBar.maximum())
+            value = std::int16_t(m_scrollBar.maximum());
+        m_lcc = value;
+
+        switch (keyAscii) {
+        case 13:
+            m_scrollBar.setValue(m_lcc);
+            m_scrollBar.setFocus(Qt::OtherFocusReason);
+            break;
+        case 8:
+            replaceText(text.isEmpty() ? QString() : text.chopped(1));
+            break;
+        case '+':
+            replaceText(RealText(ValueOfText(text) + 1));
+            keyAscii = 0;
+            break;
+        case '-':
+            replaceText(RealText(ValueOfText(text) - 1));
+            keyAscii = 0;
+            break;
+        default:
+            if (keyAscii < '0' || keyAscii > '9')
+                keyAscii = 0;
+            break;
+        }
+    } catch (const OverflowError &error) {
+        reportFailure(error.description(), text);
+    }
+}
+
+void LccEntryBox::reportFailure(const QString &description, const QString &text) {
+    const QString message = description + QStringLiteral("\r\n") + QString(80, u'-') +
+                            QStringLiteral("\r\nVous devez saisir un Chiffre entre 1 et 100");
+    m_messageBoxes.Show(message, BoxStyle::Stop | BoxStyle::OkOnly,
+                        QStringLiteral("SAISIE ERRONEE DE LA LCC =") + text);
+}
+
+void LccEntryBox::GotFocus() {
+    setLook(EditingColour, true);
+}
+
+void LccEntryBox::LostFocus() {
+    setLook(RestingColour, false);
+    std::int16_t enter = 13;
+    KeyPress(enter);
+}
+
+void LccEntryBox::replaceText(const QString &text) {
+    setText(text);
+    setCursorPosition(0);
+}
+
+QColor LccEntryBox::backColour() const {
+    return palette().color(QPalette::Base);
+}
+
+void LccEntryBox::setLook(const QColor &background, bool border) {
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, background);
+    pal.setColor(QPalette::Window, background);
+    setPalette(pal);
+    setFrame(border);
+}
+
+void LccEntryBox::keyPressEvent(QKeyEvent *event) {
+    const int code = characterCode(*event);
+    if (code < 0) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    std::int16_t keyAscii = std::int16_t(code);
+    KeyPress(keyAscii);
+    if (keyAscii == 0) {
+        event->accept();
+        return;
+    }
+    // Not cancelled: the box applies the key as it always would.
+    QLineEdit::keyPressEvent(event);
+}
+
+void LccEntryBox::focusInEvent(QFocusEvent *event) {
+    // Arriving by Tab or an access key must not select the text: the next digit
+    // would replace it. The caret stays where it was.
+    const int caret = cursorPosition();
+    QLineEdit::focusInEvent(event);
+    if (hasSelectedText())
+        setCursorPosition(caret);
+    if (!isPassingFocusChange(event->reason()))
+        GotFocus();
+}
+
+void LccEntryBox::focusOutEvent(QFocusEvent *event) {
+    QLineEdit::focusOutEvent(event);
+    if (!isPassingFocusChange(event->reason()))
+        LostFocus();
+}
+
+} // namespace tavelor

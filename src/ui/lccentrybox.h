@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QLineEdit>
+
+#include <cstdint>
+
+class QScrollBar;
+
+namespace tavelor {
+
+class MessageBoxService;
+
+// The box where the crown-rump length is typed. It computes nothing itself: it
+// filters the typed characters, steps the number with "+" and "-", and commits
+// (Enter, or the focus leaving it) by setting the scroll bar's value.
+class LccEntryBox : public QLineEdit {
+    Q_OBJECT
+
+public:
+    LccEntryBox(std::int16_t &lcc, QScrollBar &scrollBar, MessageBoxService &messageBoxes,
+                QWidget *parent = nullptr);
+
+    // Handles one typed character code before the box applies it; leaves 0 in
+    // keyAscii to cancel the key.
+    void KeyPress(std::int16_t &keyAscii);
+    void GotFocus();
+    void LostFocus();
+    // Replaces the text and puts the caret before the first character.
+    void replaceText(const QString &text);
+
+    // The character code a key event types, or -1 for keys without a character.
+    static int characterCode(const QKeyEvent &event);
+
+    static constexpr int BorderNone = 0;
+    static constexpr int BorderSingle = 1;
+    int borderStyle() const { return hasFrame() ? BorderSingle : BorderNone; }
+    QColor backColour() const;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void setLook(const QColor &background, bool border);
+    void reportFailure(const QString &description, const QString &text);
+
+    std::int16_t &m_lcc;
+    QScrollBar &m_scrollBar;
+    MessageBoxService &m_messageBoxes;
+};
+
+} // namespace tavelor

@@ -1,0 +1,443 @@
+#include "../support/fakes.h"
+#include "commands/printwindow.h"
+#include "core/conversions.h"
+#include "core/recalculation.h"
+#include "ui/appsetup.h"
+#include "ui/captionframe.h"
+#include "ui/datesgrid.h"
+#include "ui/form1.h"
+#include "ui/lccentrybox.h"
+#include "ui/panelstatusbar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QExposeEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <memory>
+
+using namespace tavelor;
+using namespace tavelor::testing;
+
+namespace {
+
+template <typename T> T *child(QWidget &window, const char *name) {
+    return window.findChild<T *>(QLatin1String(name));
+}
+
+QString cell(DatesGrid *grid, int row, int column) {
+    return grid->text(row, column);
+}
+
+} // namespace
+
+class TestForm1 : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void startUpState();
+    void controlsCarryTheirNames();
+    void oneScrollStepFillsEverything();
+    void draggingRecalculatesAtEveryPosition();
+    void settingTheSameValueRecalculatesNothing();
+    void presetTwelveWeeks();
+    void emptyEntryBoxTouchesNothingElse();
+    void resetBlanksOnlyTheTable();
+    void hintsStayUntilReplaced();
+    void exposureEmptiesTheEntryBoxOnly();
+    void typingAndRecalculatingNeverEmptyTheBox();
+    void escapeFromEveryControlAsksToQuit();
+    void shortcutsWorkFromTheEntryBox();
+    void accessKeys();
+    void closingTheWindowEndsTheProgram();
+    void datePanelFollowsTheClock();
+    void gridTakesNoInputAndStaysReadable();
+
+private:
+    void showWindow();
+
+    std::unique_ptr<FakeServices> m_fakes;
+    std::unique_ptr<Form1> m_window;
+    QScrollBar *m_scroll = nullptr;
+    LccEntryBox *m_entry = nullptr;
+    DatesGrid *m_grid = nullptr;
+    CaptionFrame *m_frame = nullptr;
+    QLabel *m_bar = nullptr;
+    QLineEdit *m_ddg = nullptr;
+    QLineEdit *m_age = nullptr;
+    PanelStatusBar *m_status = nullptr;
+};
+
+void TestForm1::initTestCase() {
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    ConfigureApplication(*qApp);
+}
+
+void TestForm1::init() {
+    m_fakes = std::make_unique<FakeServices>();
+    m_window = std::make_unique<Form1>(m_fakes->services);
+    QWidget &w = *m_window;
+    m_scroll = child<QScrollBar>(w, "HScroll1");
+    m_entry = child<LccEntryBox>(w, "txtLCC");
+    m_grid = child<DatesGrid>(w, "Grid1");
+    m_frame = child<CaptionFrame>(w, "Frame1");
+    m_bar = child<QLabel>(w, "SA");
+    m_ddg = child<QLineEdit>(w, "txtDDG");
+    m_age = child<QLineEdit>(w, "txtAG");
+    m_status = child<PanelStatusBar>(w, "StatusBar1");
+    QVERIFY(m_scroll && m_entry && m_grid && m_frame && m_bar && m_ddg && m_age && m_status);
+    showWindow();
+}
+
+void TestForm1::cleanup() {
+    m_window.reset();
+    m_fakes.reset();
+}
+
+void TestForm1::showWindow() {
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void TestForm1::startUpState() {
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Tavelor"));
+    QCOMPARE(m_entry->text(), QString()); // the first display empties the "0"
+    QCOMPARE(m_entry->backColour(), QColor(0xFF, 0x80, 0x00));
+    QCOMPARE(m_entry->borderStyle(), LccEntryBox::BorderNone);
+    QCOMPARE(m_bar->text(), QStringLiteral("0"));
+    QCOMPARE(m_frame->caption(), QStringLiteral("Entrez la &Longueur Crânio Caudale ..."));
+    QCOMPARE(m_scroll->value(), 10);
+    QVERIFY(m_scroll->hasFocus());
+    QCOMPARE(int(m_window->lcc()), 10);
+    QCOMPARE(m_window->ddg(), QDate(2024, 3, 1));
+    QCOMPARE(m_ddg->text(), QString());
+    QCOMPARE(m_age->text(), QString());
+    for (int r = 0; r < TableRowCount; ++r)
+        for (int c = 0; c < TableColumnCount; ++c)
+            QCOMPARE(cell(m_grid, r, c), QString());
+    QCOMPARE(m_status->hint(),
+             QStringLiteral("Entrez dans la Case 'LCC' un Chiffre entre 1 et 100"));
+    QCOMPARE(m_status->panel(2)->text(), QStringLiteral("01/03/2024"));
+    QCOMPARE(m_grid->columnWidthTwips(0), 2190);
+    for (int c = 1; c < TableColumnCount; ++c)
+        QCOMPARE(m_grid->columnWidthTwips(c), 1095);
+    // The columns fill the grid exactly.
+    int columnsWidth = 0;
+    for (int c = 0; c < TableColumnCount; ++c)
+        columnsWidth += m_grid->columnWidth(c);
+    QVERIFY(qAbs(columnsWidth - m_grid->width()) <= 1);
+    // Centred on the screen (within the width of the desktop's window frame).
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint offset = m_window->frameGeometry().center() - screen.center();
+    QVERIFY2(qAbs(offset.x()) <= 3 && qAbs(offset.y()) <= 3,
+             qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+}
+
+void TestForm1::controlsCarryTheirNames() {
+    const char *widgets[] = {"Frame1", "HScroll1", "txtLCC", "SA",      "Label1",    "txtDDG",
+                             "Label2", "txtAG",    "Grid1",  "cmqQUIT", "StatusBar1"};
+    for (const char *name : widgets)
+        QVERIFY2(child<QWidget>(*m_window, name), name);
+
+    struct Item {
+        const char *name;
+        const char *caption;
+        QKeySequence shortcut;
+    };
+    const Item items[] = {
+        {"mnuNOTES", "&Notes", {}},
+        {"mnuPRINT", "Im&primer", QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {"mnuQUIT", "&Quitter", QKeySequence(Qt::CTRL | Qt::Key_Q)},
+        {"mnuLCC", "Saisie Manuelle de la &LCC", QKeySequence(Qt::Key_F2)},
+        {"mnuRESET", "A&nnuler", {}},
+        {"mnu55", "Pointer 12 SA", QKeySequence(Qt::Key_F12)},
+        {"mnuManuel", "&Manuel", QKeySequence(Qt::Key_F1)},
+        {"mnuFORMULE", "&Formule de WISSER", {}},
+        {"mnuABOUT", "A Propos", {}},
+    };
+    for (const Item &item : items) {
+        auto *action = m_window->findChild<QAction *>(QLatin1String(item.name));
+        QVERIFY2(action, item.name);
+        QCOMPARE(action->text(), QString::fromUtf8(item.caption));
+        QCOMPARE(action->shortcut(), item.shortcut);
+    }
+    for (const char *separator : {"F2", "BE1", "B1", "b3"}) {
+        auto *action = m_window->findChild<QAction *>(QLatin1String(separator));
+        QVERIFY2(action && action->isSeparator(), separator);
+    }
+    for (auto [name, title] :
+         {std::pair{"mnuFichier", "&Fichier"}, {"mnuEDIT", "&Edition"}, {"mnuAIDE", "&Aide"}}) {
+        auto *menu = m_window->findChild<QMenu *>(QLatin1String(name));
+        QVERIFY2(menu, name);
+        QCOMPARE(menu->title(), QString::fromUtf8(title));
+    }
+    QCOMPARE(m_entry->toolTip(), QStringLiteral("Entrez la LCC en mm de 1 à 100"));
+    QCOMPARE(m_bar->toolTip(), QStringLiteral("Age gestationnel  en Semaines d'aménorhée"));
+    QCOMPARE(m_ddg->toolTip(), QStringLiteral("Date de conception correpondant aux calculs"));
+    QCOMPARE(child<QPushButton>(*m_window, "cmqQUIT")->text(), QStringLiteral("Kenavo *{:-"));
+}
+
+void TestForm1::oneScrollStepFillsEverything() {
+    m_scroll->setFocus();
+    QTest::keyClick(m_scroll, Qt::Key_Right);
+    QCOMPARE(m_scroll->value(), 11);
+
+    const Results expected = ComputeResults(11, QDate(2024, 3, 1));
+    QCOMPARE(int(m_window->lcc()), 11);
+    QCOMPARE(m_window->ddg(), expected.ddg);
+    QCOMPARE(m_ddg->text(), expected.conceptionText);
+    QCOMPARE(m_age->text(), expected.ageText);
+    QCOMPARE(m_bar->text(), expected.barCaption);
+    QCOMPARE(m_bar->palette().color(QPalette::Window), QColor(0xFF, 0, 0));
+    QCOMPARE(m_bar->width(), m_window->units().px(120 + 11 * 50) - m_window->units().px(120));
+    QCOMPARE(m_frame->caption(), expected.frameCaption);
+    QCOMPARE(m_entry->text(), QStringLiteral("11"));
+    QCOMPARE(m_entry->cursorPosition(), 0);
+    QCOMPARE(cell(m_grid, 0, 2), QStringLiteral("Idéalement"));
+    QCOMPARE(cell(m_grid, 1, 2), ShortDateText(expected.ddg));
+    QCOMPARE(cell(m_grid, 2, 2), ShortDateText(AddMonths(expected.ddg, 9)));
+    QCOMPARE(cell(m_grid, 9, 0), QStringLiteral("Dernière Echo (32)"));
+    QCOMPARE(m_grid->row(), 9);
+    QCOMPARE(m_grid->col(), 3);
+}
+
+void TestForm1::draggingRecalculatesAtEveryPosition() {
+    m_scroll->setSliderDown(true);
+    for (int position = 40; position <= 50; ++position) {
+        m_scroll->setSliderPosition(position);
+        QVERIFY(m_frame->caption().contains(QStringLiteral(" %1 mm,").arg(position)));
+        QCOMPARE(m_bar->palette().color(QPalette::Window),
+                 position >= 45 ? QColor(0, 0xC0, 0) : QColor(0xFF, 0, 0));
+    }
+    m_scroll->setSliderDown(false);
+}
+
+void TestForm1::settingTheSameValueRecalculatesNothing() {
+    m_scroll->setValue(10); // the start-up value: no change, so no results
+    QCOMPARE(m_ddg->text(), QString());
+    QCOMPARE(m_bar->text(), QStringLiteral("0"));
+}
+
+void TestForm1::presetTwelveWeeks() {
+    for (int start : {10, 55}) {
+        m_scroll->setValue(start);
+        m_window->EmptyEntryBox();
+        QTest::keyClick(m_window.get(), Qt::Key_F12);
+        QCOMPARE(m_scroll->value(), 55);
+        QCOMPARE(m_age->text(), QStringLiteral("12 sem. d'améno."));
+        QCOMPARE(m_bar->text(), QStringLiteral("12S"));
+        QVERIFY(m_frame->caption().endsWith(QStringLiteral("55 mm, soit 12 SA.")));
+        // Even when the scroll bar already stood at 55, the results were rewritten.
+        QCOMPARE(m_entry->text(), QStringLiteral("55"));
+        QVERIFY(m_scroll->hasFocus()); // the focus does not move
+    }
+}
+
+void TestForm1::emptyEntryBoxTouchesNothingElse() {
+    m_window->PresetTwelveWeeks();
+    m_entry->setFocus();
+    const QString age = m_age->text();
+    const QString frame = m_frame->caption();
+    QTest::keyClick(m_entry, Qt::Key_F2);
+    QCOMPARE(m_entry->text(), QString());
+    QVERIFY(m_entry->hasFocus());
+    QCOMPARE(m_scroll->value(), 55);
+    QCOMPARE(int(m_window->lcc()), 55);
+    QCOMPARE(m_age->text(), age);
+    QCOMPARE(m_frame->caption(), frame);
+}
+
+void TestForm1::resetBlanksOnlyTheTable() {
+    auto *reset = m_window->findChild<QAction *>(QStringLiteral("mnuRESET"));
+    QVERIFY(reset);
+    reset->trigger(); // before any result: stays empty
+    QCOMPARE(cell(m_grid, 0, 0), QString());
+
+    m_window->PresetTwelveWeeks();
+    const QString age = m_age->text();
+    const QString ddg = m_ddg->text();
+    const QString bar = m_bar->text();
+    reset->trigger();
+    for (int r = 0; r < TableRowCount; ++r)
+        for (int c = 0; c < TableColumnCount; ++c)
+            QCOMPARE(cell(m_grid, r, c), QString());
+    QCOMPARE(m_grid->row(), 9);
+    QCOMPARE(m_grid->col(), 3);
+    QCOMPARE(m_age->text(), age);
+    QCOMPARE(m_ddg->text(), ddg);
+    QCOMPARE(m_bar->text(), bar);
+    QCOMPARE(m_entry->text(), QStringLiteral("55"));
+    QCOMPARE(int(m_window->lcc()), 55);
+
+    m_scroll->setValue(56); // a recalculation restores titles and labels
+    QCOMPARE(cell(m_grid, 0, 0), QStringLiteral("DATES"));
+    QCOMPARE(cell(m_grid, 4, 0), QStringLiteral("Déclaration"));
+}
+
+void TestForm1::hintsStayUntilReplaced() {
+    const auto moveOver = [](QWidget *widget, QPoint at) {
+        QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(widget, &move);
+    };
+    const QPoint inside(2, 2);
+    moveOver(m_ddg, inside);
+    QCOMPARE(m_status->hint(), QStringLiteral("Date de conception d'après la LCC"));
+
+    // Controls and surfaces without a hint of their own leave it in place.
+    for (const char *name : {"Form1Client", "Grid1", "Label1", "Label2", "txtAG", "txtLCC", "SA",
+                             "HScroll1", "StatusBar1"}) {
+        moveOver(child<QWidget>(*m_window, name), inside);
+        QCOMPARE(m_status->hint(), QStringLiteral("Date de conception d'après la LCC"));
+    }
+
+    moveOver(child<QWidget>(*m_window, "cmqQUIT"), inside);
+    QCOMPARE(m_status->hint(), QStringLiteral("Pour Quitter le programme <Touche ECHAPPE>"));
+
+    // The frame's own surface: a spot that no child covers.
+    const QPoint surface(m_frame->width() - 4, m_frame->height() - 4);
+    QCOMPARE(m_frame->childAt(surface), nullptr);
+    moveOver(m_frame, surface);
+    QCOMPARE(m_status->hint(),
+             QStringLiteral("Entrez la LCC par Curseur ou par Saisie directe Touche <F2>"));
+}
+
+void TestForm1::exposureEmptiesTheEntryBoxOnly() {
+    m_window->PresetTwelveWeeks();
+    const QString age = m_age->text();
+    const QString firstDate = cell(m_grid, 1, 2);
+    QCOMPARE(m_entry->text(), QStringLiteral("55"));
+
+    // The desktop uncovers part of the window.
+    QExposeEvent uncover(QRegion(0, 0, 50, 50));
+    QApplication::sendEvent(m_window->windowHandle(), &uncover);
+
+    QCOMPARE(m_entry->text(), QString());
+    QCOMPARE(m_age->text(), age);
+    QCOMPARE(cell(m_grid, 1, 2), firstDate);
+    QVERIFY(m_frame->caption().contains(QStringLiteral("55 mm")));
+}
+
+void TestForm1::typingAndRecalculatingNeverEmptyTheBox() {
+    m_entry->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(m_entry, QStringLiteral("47"));
+    // Widget repaints and hints happen all the time; they must not clear the box.
+    m_window->repaint();
+    m_status->setHint(QStringLiteral("x"));
+    m_status->repaint();
+    QApplication::processEvents();
+    QCOMPARE(m_entry->text(), QStringLiteral("47"));
+    QTest::keyClick(m_entry, Qt::Key_Return);
+    m_window->repaint();
+    QApplication::processEvents();
+    QCOMPARE(m_entry->text(), QStringLiteral("47"));
+}
+
+void TestForm1::escapeFromEveryControlAsksToQuit() {
+    m_window->PresetTwelveWeeks();
+    m_fakes->boxes.answer = BoxAnswer::Cancel;
+    const QString age = m_age->text();
+    int asked = 0;
+    for (const char *name : {"HScroll1", "txtDDG", "txtLCC", "cmqQUIT", "txtAG"}) {
+        QWidget *control = child<QWidget>(*m_window, name);
+        QVERIFY2(control, name);
+        control->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(control, Qt::Key_Escape);
+        QVERIFY2(m_fakes->boxes.shown.size() == ++asked, name);
+        QCOMPARE(m_fakes->boxes.shown.last().title, QStringLiteral("KENAVO"));
+    }
+    // Cancel changed nothing and did not end the program.
+    QCOMPARE(m_fakes->program.endCount, 0);
+    QCOMPARE(m_age->text(), age);
+    QCOMPARE(m_scroll->value(), 55);
+}
+
+void TestForm1::shortcutsWorkFromTheEntryBox() {
+    m_entry->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(m_entry, Qt::Key_F12);
+    QCOMPARE(m_scroll->value(), 55);
+    QVERIFY(m_entry->hasFocus());
+
+    QTest::keyClick(m_entry, Qt::Key_F2);
+    QCOMPARE(m_entry->text(), QString());
+
+    QTest::keyClick(m_entry, Qt::Key_F1);
+    QCOMPARE(m_fakes->launcher.launches.size(), 1);
+    QVERIFY(
+        m_fakes->launcher.launches.first().commandLine.startsWith(QStringLiteral("WINHELP.EXE ")));
+
+    m_fakes->boxes.answer = BoxAnswer::Ok;
+    QTest::keyClick(m_entry, Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(m_fakes->boxes.shown.size(), 1);
+    QCOMPARE(m_fakes->boxes.shown.first().title, QStringLiteral("KENAVO"));
+    QCOMPARE(m_fakes->program.endCount, 1);
+
+    // Ctrl+P opens the print window modally; close it as soon as it shows.
+    QTimer::singleShot(0, [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("Form2") && w->isVisible())
+                w->close();
+    });
+    QTest::keyClick(m_entry, Qt::Key_P, Qt::ControlModifier);
+    QVERIFY(m_window->printWindow().exists());
+}
+
+void TestForm1::accessKeys() {
+    m_age->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(m_window.get(), Qt::Key_L, Qt::AltModifier);
+    QVERIFY(m_scroll->hasFocus());
+
+    QTest::keyClick(m_window.get(), Qt::Key_D, Qt::AltModifier);
+    QVERIFY(m_entry->hasFocus());
+    QCOMPARE(m_entry->borderStyle(), LccEntryBox::BorderSingle);
+
+    // Once a result replaced the frame's caption it has no access key left.
+    m_window->PresetTwelveWeeks();
+    m_age->setFocus(Qt::OtherFocusReason); // leaving the entry box commits: focus to the scroll bar
+    QVERIFY(m_scroll->hasFocus());
+    m_age->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(m_window.get(), Qt::Key_L, Qt::AltModifier);
+    QVERIFY2(m_age->hasFocus(), qPrintable(QApplication::focusWidget()->objectName()));
+}
+
+void TestForm1::closingTheWindowEndsTheProgram() {
+    QVERIFY(m_window->close());
+    QCOMPARE(m_fakes->program.endCount, 1);
+    QCOMPARE(m_fakes->boxes.shown.size(), 0); // no question asked, nothing saved
+}
+
+void TestForm1::datePanelFollowsTheClock() {
+    QVERIFY(m_status->dateTimer()->isActive());
+    QVERIFY(m_status->dateTimer()->interval() <= 60 * 1000);
+    m_fakes->clock.today = QDate(2024, 3, 2); // midnight passes
+    m_status->refreshDate();
+    QCOMPARE(m_status->panel(2)->text(), QStringLiteral("02/03/2024"));
+}
+
+void TestForm1::gridTakesNoInputAndStaysReadable() {
+    m_window->PresetTwelveWeeks();
+    m_scroll->setFocus();
+    QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {}, QPoint(100, 40));
+    QVERIFY(m_scroll->hasFocus());
+    QVERIFY(!m_grid->isEnabled());
+    QCOMPARE(m_grid->palette().color(QPalette::Disabled, QPalette::Text),
+             m_grid->palette().color(QPalette::Active, QPalette::Text));
+    QCOMPARE(m_grid->palette().color(QPalette::Disabled, QPalette::Base),
+             m_grid->palette().color(QPalette::Active, QPalette::Base));
+}
+
+QTEST_MAIN(TestForm1)
+#include "tst_form1.moc"

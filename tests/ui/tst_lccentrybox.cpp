@@ -1,0 +1,339 @@
+#include "../support/fakes.h"
+#include "ui/appsetup.h"
+#include "ui/form1.h"
+#include "ui/lccentrybox.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace tavelor;
+using namespace tavelor::testing;
+
+// The entry box, driven through the real window with real key events.
+class TestLccEntryBox : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void commitWithEnter_data();
+    void commitWithEnter();
+    void commitOrderAndSecondCommit();
+    void leavingTheBoxCommits();
+    void passingFocusChangesDoNotCommit_data();
+    void passingFocusChangesDoNotCommit();
+    void onlyDigitsAreTyped();
+    void plusAndMinusStepWithoutCommitting_data();
+    void plusAndMinusStepWithoutCommitting();
+    void backspaceRemovesTheLastCharacter_data();
+    void backspaceRemovesTheLastCharacter();
+    void keysWithoutCharacterKeepTheirEffect();
+    void clipboardShortcutsAreSwallowed();
+    void contextMenuPasteIsNotFiltered();
+    void outOfRangeNumberIsReportedThenKeyApplied_data();
+    void outOfRangeNumberIsReportedThenKeyApplied();
+    void leavingWithOutOfRangeNumberReportsOnce();
+
+private:
+    void focusEntry();
+    void type(const QString &keys);
+
+    std::unique_ptr<FakeServices> m_fakes;
+    std::unique_ptr<Form1> m_window;
+    QScrollBar *m_scroll = nullptr;
+    LccEntryBox *m_entry = nullptr;
+    QLineEdit *m_age = nullptr;
+};
+
+void TestLccEntryBox::initTestCase() {
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    ConfigureApplication(*qApp);
+}
+
+void TestLccEntryBox::init() {
+    m_fakes = std::make_unique<FakeServices>();
+    m_window = std::make_unique<Form1>(m_fakes->services);
+    m_scroll = m_window->findChild<QScrollBar *>(QStringLiteral("HScroll1"));
+    m_entry = m_window->findChild<LccEntryBox *>(QStringLiteral("txtLCC"));
+    m_age = m_window->findChild<QLineEdit *>(QStringLiteral("txtAG"));
+    QVERIFY(m_scroll && m_entry && m_age);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void TestLccEntryBox::cleanup() {
+    m_window.reset();
+    m_fakes.reset();
+}
+
+void TestLccEntryBox::focusEntry() {
+    m_entry->setFocus(Qt::TabFocusReason);
+    QVERIFY(m_entry->hasFocus());
+}
+
+void TestLccEntryBox::type(const QString &keys) {
+    for (QChar c : keys) {
+        if (c == u'\b')
+            QTest::keyClick(m_entry, Qt::Key_Backspace);
+        else if (c == u'\r')
+            QTest::keyClick(m_entry, Qt::Key_Return);
+        else
+            QTest::keyClick(m_entry, c.toLatin1());
+    }
+}
+
+void TestLccEntryBox::commitWithEnter_data() {
+    QTest::addColumn<int>("scrollBefore");
+    QTest::addColumn<QString>("text"); // placed in the box as a paste would
+    QTest::addColumn<int>("scrollAfter");
+    QTest::addColumn<QString>("boxAfter");
+    QTest::addColumn<bool>("recalculated");
+
+    QTest::newRow("empty") << 20 << "" << 1 << "1" << true;
+    QTest::newRow("150") << 20 << "150" << 100 << "100" << true;
+    QTest::newRow("0") << 20 << "0" << 1 << "1" << true;
+    QTest::newRow("negative") << 20 << "-5" << 1 << "1" << true;
+    QTest::newRow("32767") << 20 << "32767" << 100 << "100" << true;
+    QTest::newRow("-32768") << 20 << "-32768" << 1 << "1" << true;
+    QTest::newRow("45") << 20 << "45" << 45 << "45" << true;
+    QTest::newRow("leading number only") << 20 << "45abc" << 45 << "45" << true;
+    QTest::newRow("10 at start-up computes nothing") << 10 << "10" << 10 << "10" << false;
+    QTest::newRow("010 at start-up stays") << 10 << "010" << 10 << "010" << false;
+    QTest::newRow("150 with scroll at 100 stays") << 100 << "150" << 100 << "150" << false;
+}
+
+void TestLccEntryBox::commitWithEnter() {
+    QFETCH(int, scrollBefore);
+    QFETCH(QString, text);
+    QFETCH(int, scrollAfter);
+    QFETCH(QString, boxAfter);
+    QFETCH(bool, recalculated);
+
+    if (scrollBefore != 10) {
+        m_scroll->setValue(scrollBefore);
+        m_window->findChild<QAction *>(QStringLiteral("mnuRESET"))->trigger();
+        m_age->clear();
+    }
+    focusEntry();
+    m_entry->setText(text);
+    QTest::keyClick(m_entry, Qt::Key_Return);
+
+    QCOMPARE(m_scroll->value(), scrollAfter);
+    QCOMPARE(m_entry->text(), boxAfter);
+    QCOMPARE(!m_age->text().isEmpty(), recalculated);
+    QVERIFY(m_scroll->hasFocus());
+    QCOMPARE(m_entry->borderStyle(), LccEntryBox::BorderNone);
+    QCOMPARE(m_fakes->boxes.shown.size(), 0);
+}
+
+void TestLccEntryBox::commitOrderAndSecondCommit() {
+    focusEntry();
+    QCOMPARE(m_entry->backColour(), QColor(Qt::white));
+    QCOMPARE(m_entry->borderStyle(), LccEntryBox::BorderSingle);
+
+    // At the moment the value changes, the focus has not moved yet; the box is
+    // rewritten by the recalculation before the focus moves.
+    QStringList order;
+    connect(m_scroll, &QScrollBar::valueChanged, this,
+            [&] { order << QStringLiteral("change, focus in box: %1").arg(m_entry->hasFocus()); });
+    QSignalSpy changes(m_scroll, &QScrollBar::valueChanged);
+    type(QStringLiteral("45\r"));
+
+    QCOMPARE(changes.size(), 1); // the second commit found the value unchanged
+    QCOMPARE(order, QStringList{QStringLiteral("change, focus in box: 1")});
+    QCOMPARE(int(m_window->lcc()), 45);
+    QCOMPARE(m_entry->text(), QStringLiteral("45"));
+    QCOMPARE(m_age->text(), QStringLiteral("11 sem. et 2 j. d'améno."));
+    QVERIFY(m_scroll->hasFocus());
+    QCOMPARE(m_entry->backColour(), QColor(0xFF, 0x80, 0x00));
+}
+
+void TestLccEntryBox::leavingTheBoxCommits() {
+    focusEntry();
+    type(QStringLiteral("72"));
+    QCOMPARE(m_scroll->value(), 10); // typing alone changes nothing
+    QCOMPARE(m_age->text(), QString());
+    QTest::keyClick(m_entry, Qt::Key_Tab);
+    QCOMPARE(m_scroll->value(), 72);
+    QCOMPARE(m_age->text(), QStringLiteral("13 sem. d'améno."));
+    QCOMPARE(m_entry->borderStyle(), LccEntryBox::BorderNone);
+}
+
+void TestLccEntryBox::passingFocusChangesDoNotCommit_data() {
+    QTest::addColumn<Qt::FocusReason>("reason");
+    QTest::newRow("menu opening") << Qt::PopupFocusReason;
+    QTest::newRow("another window") << Qt::ActiveWindowFocusReason;
+    QTest::newRow("menu bar") << Qt::MenuBarFocusReason;
+}
+
+void TestLccEntryBox::passingFocusChangesDoNotCommit() {
+    QFETCH(Qt::FocusReason, reason);
+    focusEntry();
+    type(QStringLiteral("60"));
+    QFocusEvent out(QEvent::FocusOut, reason);
+    QApplication::sendEvent(m_entry, &out);
+    QCOMPARE(m_scroll->value(), 10);
+    QCOMPARE(m_entry->text(), QStringLiteral("60"));
+    QCOMPARE(m_entry->borderStyle(), LccEntryBox::BorderSingle);
+}
+
+void TestLccEntryBox::onlyDigitsAreTyped() {
+    focusEntry();
+    type(QStringLiteral("4a .,/5*x"));
+    QCOMPARE(m_entry->text(), QStringLiteral("45"));
+    QCOMPARE(m_scroll->value(), 10);
+}
+
+void TestLccEntryBox::plusAndMinusStepWithoutCommitting_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QChar>("key");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("+ on empty") << "" << QChar(u'+') << "1";
+    QTest::newRow("+ on 150") << "150" << QChar(u'+') << "151";
+    QTest::newRow("- on 0") << "0" << QChar(u'-') << "-1";
+    QTest::newRow("- on 1") << "1" << QChar(u'-') << "0";
+    QTest::newRow("+ on 32767") << "32767" << QChar(u'+') << "32768";
+}
+
+void TestLccEntryBox::plusAndMinusStepWithoutCommitting() {
+    QFETCH(QString, before);
+    QFETCH(QChar, key);
+    QFETCH(QString, after);
+    focusEntry();
+    m_entry->setText(before);
+    QTest::keyClick(m_entry, key.toLatin1());
+    QCOMPARE(m_entry->text(), after);
+    QCOMPARE(m_entry->cursorPosition(), 0);
+    QCOMPARE(m_scroll->value(), 10);
+    QCOMPARE(m_age->text(), QString());
+}
+
+void TestLccEntryBox::backspaceRemovesTheLastCharacter_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("caret at start") << "123" << 0 << "12";
+    QTest::newRow("caret inside") << "123" << 1 << "12";
+    QTest::newRow("caret at end") << "123" << 3 << "12";
+    QTest::newRow("empty") << "" << 0 << "";
+}
+
+void TestLccEntryBox::backspaceRemovesTheLastCharacter() {
+    QFETCH(QString, before);
+    QFETCH(int, caret);
+    QFETCH(QString, after);
+    focusEntry();
+    m_entry->setText(before);
+    m_entry->setCursorPosition(caret);
+    QTest::keyClick(m_entry, Qt::Key_Backspace);
+    QCOMPARE(m_entry->text(), after);
+    QCOMPARE(m_entry->cursorPosition(), 0);
+    // The next digit goes in front.
+    QTest::keyClick(m_entry, '9');
+    QCOMPARE(m_entry->text(), QStringLiteral("9") + after);
+}
+
+void TestLccEntryBox::keysWithoutCharacterKeepTheirEffect() {
+    focusEntry();
+    m_entry->setText(QStringLiteral("123"));
+    QTest::keyClick(m_entry, Qt::Key_End);
+    QTest::keyClick(m_entry, Qt::Key_Left);
+    QTest::keyClick(m_entry, Qt::Key_Delete);
+    QCOMPARE(m_entry->text(), QStringLiteral("12"));
+    QTest::keyClick(m_entry, Qt::Key_Home);
+    QCOMPARE(m_entry->cursorPosition(), 0);
+    QCOMPARE(m_scroll->value(), 10);
+}
+
+void TestLccEntryBox::clipboardShortcutsAreSwallowed() {
+    QCOMPARE(LccEntryBox::characterCode(
+                 QKeyEvent(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, QStringLiteral("c"))),
+             3);
+    QCOMPARE(LccEntryBox::characterCode(
+                 QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::ControlModifier, QString())),
+             24);
+    QCOMPARE(LccEntryBox::characterCode(
+                 QKeyEvent(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QString())),
+             22);
+
+    QApplication::clipboard()->setText(QStringLiteral("99"));
+    focusEntry();
+    m_entry->setText(QStringLiteral("45"));
+    m_entry->selectAll();
+    QTest::keyClick(m_entry, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(m_entry->text(), QStringLiteral("45"));
+    QTest::keyClick(m_entry, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("99"));
+    QTest::keyClick(m_entry, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(m_entry->text(), QStringLiteral("45"));
+}
+
+void TestLccEntryBox::contextMenuPasteIsNotFiltered() {
+    QApplication::clipboard()->setText(QStringLiteral("6 2 mm"));
+    focusEntry();
+    m_entry->paste(); // what the context menu's "Coller" runs
+    QCOMPARE(m_entry->text(), QStringLiteral("6 2 mm"));
+    QTest::keyClick(m_entry, Qt::Key_Return);
+    QCOMPARE(m_scroll->value(), 62); // only the leading number counts
+}
+
+void TestLccEntryBox::outOfRangeNumberIsReportedThenKeyApplied_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QChar>("key");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("digit") << "32768" << QChar(u'5') << "327685";
+    QTest::newRow("letter") << "32768" << QChar(u'a') << "32768a";
+    QTest::newRow("plus") << "-32769" << QChar(u'+') << "-32769+";
+}
+
+void TestLccEntryBox::outOfRangeNumberIsReportedThenKeyApplied() {
+    QFETCH(QString, typed);
+    QFETCH(QChar, key);
+    QFETCH(QString, after);
+    m_scroll->setValue(30);
+    const QString age = m_age->text();
+    focusEntry();
+    m_entry->setText(typed);
+    QTest::keyClick(m_entry, key.toLatin1());
+
+    QCOMPARE(m_fakes->boxes.shown.size(), 1);
+    const auto &box = m_fakes->boxes.shown.first();
+    QCOMPARE(box.title, QStringLiteral("SAISIE ERRONEE DE LA LCC =") + typed);
+    QCOMPARE(box.style, 16);
+    QCOMPARE(box.text, QStringLiteral("Dépassement de capacité\r\n") + QString(80, u'-') +
+                           QStringLiteral("\r\nVous devez saisir un Chiffre entre 1 et 100"));
+    QCOMPARE(m_entry->text(), after);
+    QCOMPARE(int(m_window->lcc()), 30);
+    QCOMPARE(m_scroll->value(), 30);
+    QCOMPARE(m_age->text(), age);
+}
+
+void TestLccEntryBox::leavingWithOutOfRangeNumberReportsOnce() {
+    m_scroll->setValue(30); // writes "30" into the box, caret at the start
+    focusEntry();
+    QTest::keyClick(m_entry, Qt::Key_F2);
+    type(QStringLiteral("32768"));
+    QCOMPARE(m_fakes->boxes.shown.size(), 0); // digits pass while the number grows
+    // Each key stored the clamped number of the text before it; never shown.
+    const int storedLcc = m_window->lcc();
+    m_age->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(m_fakes->boxes.shown.size(), 1);
+    QCOMPARE(m_fakes->boxes.shown.first().title, QStringLiteral("SAISIE ERRONEE DE LA LCC =32768"));
+    QCOMPARE(m_entry->borderStyle(), LccEntryBox::BorderNone);
+    QCOMPARE(m_scroll->value(), 30);
+    QCOMPARE(int(m_window->lcc()), storedLcc);
+    QVERIFY(m_age->hasFocus()); // the focus goes where the user moved it
+}
+
+QTEST_MAIN(TestLccEntryBox)
+#include "tst_lccentrybox.moc"

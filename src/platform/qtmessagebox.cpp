@@ -8,9 +8,15 @@ namespace tavelor {
 
 int QtMessageBox::Show(const QString &text, int style, const QString &title) {
     QMessageBox box(QApplication::activeWindow());
+    Prepare(box, text, style, title);
+    box.exec();
+    return box.clickedButton() == box.button(QMessageBox::Ok) ? BoxAnswer::Ok : BoxAnswer::Cancel;
+}
+
+void QtMessageBox::Prepare(QMessageBox &box, const QString &text, int style, const QString &title) {
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowTitle(title);
-    // Plain text: a date or a typed number must never be read as markup.
+    // Plain text: a typed number must never be read as markup.
     box.setTextFormat(Qt::PlainText);
     box.setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 
@@ -30,14 +36,11 @@ int QtMessageBox::Show(const QString &text, int style, const QString &title) {
     }
 
     // The buttons' texts come from Qt's translations ("Annuler" in French).
+    const bool withCancel = (style & 0x0F) == BoxStyle::OkCancel;
     QPushButton *ok = box.addButton(QMessageBox::Ok);
-    if ((style & 0x0F) == BoxStyle::OkCancel)
-        box.addButton(QMessageBox::Cancel);
+    QPushButton *cancel = withCancel ? box.addButton(QMessageBox::Cancel) : nullptr;
     box.setDefaultButton(ok);
-    box.setEscapeButton((style & 0x0F) == BoxStyle::OkCancel ? box.button(QMessageBox::Cancel)
-                                                             : ok);
-    box.exec();
-    return box.clickedButton() == ok ? BoxAnswer::Ok : BoxAnswer::Cancel;
+    box.setEscapeButton(cancel ? cancel : ok);
 }
 
 } // namespace tavelor

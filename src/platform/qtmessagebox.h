@@ -2,7 +2,7 @@
 
 #include "services.h"
 
-class QWidget;
+class QMessageBox;
 
 namespace tavelor {
 
@@ -10,6 +10,8 @@ namespace tavelor {
 class QtMessageBox final : public MessageBoxService {
 public:
     int Show(const QString &text, int style, const QString &title) override;
+    // Gives a box the text, title, icon and buttons of a style value.
+    static void Prepare(QMessageBox &box, const QString &text, int style, const QString &title);
 };
 
 } // namespace tavelor

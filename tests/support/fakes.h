@@ -20,9 +20,10 @@ public:
     std::function<void()> afterDateRead;
 
     QDate Today() const override {
+        const QDate read = today;
         if (afterDateRead)
             afterDateRead();
-        return today;
+        return read;
     }
     QTime CurrentTime() const override { return time; }
 };

@@ -1,0 +1,144 @@
+#include "platform/desktoplauncher.h"
+#include "platform/qtmessagebox.h"
+#include "ui/appsetup.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tavelor;
+
+class TestPlatform : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void launcherStandsInForTheTwoPrograms_data();
+    void launcherStandsInForTheTwoPrograms();
+    void launchPassesTheArgumentUnsplitAndWithoutShell();
+    void failedLaunchGivesZero();
+
+    void messageBoxFollowsTheStyleValue_data();
+    void messageBoxFollowsTheStyleValue();
+};
+
+void TestPlatform::initTestCase() {
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    ConfigureApplication(*qApp);
+}
+
+void TestPlatform::launcherStandsInForTheTwoPrograms_data() {
+    QTest::addColumn<QString>("commandLine");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("argument");
+
+    QTest::newRow("notes") << "NOTEPAD.EXE /opt/tavelor\\tavelor.txt"
+                           << "opener"
+                           << "/opt/tavelor/tavelor.txt";
+    QTest::newRow("notes, blanks in directory")
+        << "NOTEPAD.EXE /home/dr x/mes programmes\\tavelor.txt"
+        << "opener"
+        << "/home/dr x/mes programmes/tavelor.txt";
+    QTest::newRow("manual is the HTML page") << "WINHELP.EXE /opt/tavelor\\tavelor.HLP"
+                                             << "opener"
+                                             << "/opt/tavelor/tavelor.html";
+    QTest::newRow("directory ending in a separator") << "WINHELP.EXE /opt/tavelor/\\tavelor.HLP"
+                                                     << "opener"
+                                                     << "/opt/tavelor/tavelor.html";
+    QTest::newRow("other program by name") << "gedit /tmp/a b"
+                                           << "gedit"
+                                           << "/tmp/a b";
+}
+
+void TestPlatform::launcherStandsInForTheTwoPrograms() {
+    QFETCH(QString, commandLine);
+    QFETCH(QString, program);
+    QFETCH(QString, argument);
+    const DesktopLauncher launcher(QStringLiteral("opener"));
+    const DesktopLauncher::Launch launch = launcher.resolve(commandLine);
+    QCOMPARE(launch.program, program);
+    QCOMPARE(launch.argument, argument);
+}
+
+void TestPlatform::launchPassesTheArgumentUnsplitAndWithoutShell() {
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    // A stand-in for the desktop's opener, found first on PATH: it records the
+    // number of arguments and the first one.
+    const QString record = temp.filePath(QStringLiteral("record.txt"));
+    const QString opener = temp.filePath(QStringLiteral("xdg-open"));
+    {
+        QFile script(opener);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nprintf '%s\\n%s\\n' \"$#\" \"$1\" > \"$RECORD.tmp\"\n"
+                     "mv \"$RECORD.tmp\" \"$RECORD\"\n");
+        script.close();
+        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(temp.path()) + ':' + oldPath);
+    qputenv("RECORD", QFile::encodeName(record));
+
+    const QString directory = temp.filePath(QStringLiteral("dr x; touch pwned $(touch pwned2)"));
+    DesktopLauncher launcher;
+    const qint64 pid = launcher.LaunchProgram(
+        QStringLiteral("NOTEPAD.EXE ") + directory + QStringLiteral("\\tavelor.txt"), 1);
+    qputenv("PATH", oldPath);
+    QVERIFY(pid > 0);
+
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 10000);
+    QFile result(record);
+    QVERIFY(result.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(result.readAll()).split(u'\n');
+    QCOMPARE(lines.value(0), QStringLiteral("1"));
+    QCOMPARE(lines.value(1), directory + QStringLiteral("/tavelor.txt"));
+    QVERIFY(!QFile::exists(QStringLiteral("pwned")));
+    QVERIFY(!QFile::exists(QStringLiteral("pwned2")));
+    QVERIFY(!QFile::exists(temp.filePath(QStringLiteral("pwned"))));
+}
+
+void TestPlatform::failedLaunchGivesZero() {
+    DesktopLauncher launcher(QStringLiteral("/nonexistent/opener"));
+    QCOMPARE(launcher.LaunchProgram(QStringLiteral("NOTEPAD.EXE /tmp\\x.txt"), 1), qint64(0));
+}
+
+void TestPlatform::messageBoxFollowsTheStyleValue_data() {
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QStringList>("buttons");
+
+    QTest::newRow("16 stop, OK") << 16 << int(QMessageBox::Critical) << QStringList{"OK"};
+    QTest::newRow("33 question, OK and Cancel")
+        << 33 << int(QMessageBox::Question) << QStringList{"OK", "Annuler"};
+    QTest::newRow("64 information, OK") << 64 << int(QMessageBox::Information) << QStringList{"OK"};
+}
+
+void TestPlatform::messageBoxFollowsTheStyleValue() {
+    QFETCH(int, style);
+    QFETCH(int, icon);
+    QFETCH(QStringList, buttons);
+
+    QMessageBox box;
+    QtMessageBox::Prepare(box, QStringLiteral("ligne 1\r\n<b>ligne 2</b>"), style,
+                          QStringLiteral("TITRE"));
+    QCOMPARE(box.windowTitle(), QStringLiteral("TITRE"));
+    QCOMPARE(box.text(), QStringLiteral("ligne 1\n<b>ligne 2</b>"));
+    QCOMPARE(box.textFormat(), Qt::PlainText);
+    QCOMPARE(int(box.icon()), icon);
+    QStringList texts;
+    for (QAbstractButton *button : box.buttons())
+        texts << button->text();
+    texts.sort();
+    buttons.sort();
+    QCOMPARE(texts, buttons);
+    QCOMPARE(box.defaultButton(), box.button(QMessageBox::Ok));
+    QVERIFY(box.isModal() || box.windowModality() == Qt::ApplicationModal);
+}
+
+QTEST_MAIN(TestPlatform)
+#include "tst_platform.moc"

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-l10n-tools
   libgl-dev libxkbcommon-dev
-  fonts-liberation fontconfig locales
+  fonts-liberation fontconfig locales xdg-utils
   libbenchmark-dev
 )
 

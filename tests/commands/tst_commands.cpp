@@ -27,6 +27,14 @@ void writeFile(const QString &path, const QByteArray &bytes) {
     file.write(bytes);
 }
 
+// A directory path nobody can create or write in, even root: its parent is a file.
+QString unwritableDirectory(const QTemporaryDir &temp, const QString &name) {
+    const QString blocker = temp.filePath(QStringLiteral("blocker"));
+    if (!QFile::exists(blocker))
+        writeFile(blocker, "x");
+    return blocker + u'/' + name;
+}
+
 } // namespace
 
 class TestCommands : public QObject {
@@ -144,10 +152,8 @@ void TestCommands::notesStampReadsDateBeforeTime() {
 void TestCommands::notesFallsBackToUserDataDirectory() {
     QTemporaryDir temp;
     QVERIFY(temp.isValid());
-    // A program directory nobody can write in, even root: its parent is a file.
-    writeFile(temp.filePath(QStringLiteral("blocker")), "x");
     FakeServices fakes;
-    fakes.program.directory = temp.filePath(QStringLiteral("blocker/bin"));
+    fakes.program.directory = unwritableDirectory(temp, QStringLiteral("bin"));
     fakes.program.userData = temp.filePath(QStringLiteral("data/tavelor"));
 
     NotesCommand(fakes.services);
@@ -163,10 +169,9 @@ void TestCommands::notesFallsBackToUserDataDirectory() {
 void TestCommands::notesReportsAStampThatCouldNotBeWritten() {
     QTemporaryDir temp;
     QVERIFY(temp.isValid());
-    writeFile(temp.filePath(QStringLiteral("blocker")), "x");
     FakeServices fakes;
-    fakes.program.directory = temp.filePath(QStringLiteral("blocker/bin"));
-    fakes.program.userData = temp.filePath(QStringLiteral("blocker/data"));
+    fakes.program.directory = unwritableDirectory(temp, QStringLiteral("bin"));
+    fakes.program.userData = unwritableDirectory(temp, QStringLiteral("data"));
 
     NotesCommand(fakes.services);
 

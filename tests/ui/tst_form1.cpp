@@ -60,6 +60,7 @@ private slots:
     void escapeFromEveryControlAsksToQuit();
     void shortcutsWorkFromTheEntryBox();
     void accessKeys();
+    void tabVisitsTheControlsInOrder();
     void closingTheWindowEndsTheProgram();
     void datePanelFollowsTheClock();
     void gridTakesNoInputAndStaysReadable();
@@ -411,6 +412,18 @@ void TestForm1::accessKeys() {
     m_age->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(m_window.get(), Qt::Key_L, Qt::AltModifier);
     QVERIFY2(m_age->hasFocus(), qPrintable(QApplication::focusWidget()->objectName()));
+}
+
+void TestForm1::tabVisitsTheControlsInOrder() {
+    QVERIFY(m_scroll->hasFocus());
+    QStringList visited;
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    // Leaving the entry box commits, and the commit asks for the scroll bar, so
+    // the focus comes back there; the grid and the bar never take it.
+    QCOMPARE(visited, (QStringList{"txtDDG", "txtLCC", "HScroll1", "txtDDG", "txtLCC"}));
 }
 
 void TestForm1::closingTheWindowEndsTheProgram() {

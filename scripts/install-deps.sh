@@ -9,6 +9,7 @@ packages=(
   libgl-dev libxkbcommon-dev
   fonts-liberation fontconfig locales xdg-utils
   libbenchmark-dev
+  clang libclang-rt-14-dev
 )
 
 missing=()

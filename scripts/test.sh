@@ -13,3 +13,8 @@ ctest --preset release
 cmake --preset asan
 cmake --build --preset asan
 ctest --preset asan
+
+# libFuzzer run of the number reader (bounded time, TAVELOR_FUZZ_SECONDS).
+cmake --preset fuzz -DTAVELOR_FUZZ_SECONDS="${TAVELOR_FUZZ_SECONDS:-60}"
+cmake --build --preset fuzz
+ctest --preset fuzz

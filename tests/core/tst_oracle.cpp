@@ -1,0 +1,124 @@
+// Every result date against an oracle built on std::chrono's calendar, for every
+// day from 1990 to 2060. The day counts come from the reference table derived
+// outside C++; the dates from year_month_day / sys_days arithmetic.
+#include "core/recalculation.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QTest>
+
+#include <array>
+#include <chrono>
+#include <map>
+
+using namespace tavelor;
+namespace chr = std::chrono;
+
+namespace {
+
+chr::sys_days toSysDays(QDate d) {
+    return chr::sys_days{chr::year{d.year()} / chr::month{unsigned(d.month())} /
+                         chr::day{unsigned(d.day())}};
+}
+
+QDate toQDate(chr::sys_days days) {
+    const chr::year_month_day ymd{days};
+    return QDate(int(ymd.year()), int(unsigned(ymd.month())), int(unsigned(ymd.day())));
+}
+
+chr::sys_days plusMonths(chr::sys_days from, int count) {
+    const chr::year_month_day ymd{from};
+    chr::year_month_day shifted = ymd + chr::months{count};
+    if (!shifted.ok()) // beyond the month's end: its last day
+        shifted = chr::year_month_day{shifted.year() / shifted.month() / chr::last};
+    return chr::sys_days{shifted};
+}
+
+// The dated cells of the table: row, column and offset from the conception date.
+struct DatedCell {
+    int row;
+    int column;
+    int weeks;  // whole weeks, or
+    int months; // calendar months (only the ideal delivery date)
+};
+
+constexpr std::array<DatedCell, 16> DatedCells{{
+    {1, 2, 0, 0},  {2, 1, 35, 0}, {2, 2, 0, 9},  {2, 3, 40, 0}, {3, 2, 5, 0},  {3, 3, 12, 0},
+    {4, 3, 13, 0}, {5, 1, 9, 0},  {5, 2, 10, 0}, {5, 3, 11, 0}, {6, 1, 12, 0}, {6, 2, 14, 0},
+    {6, 3, 16, 0}, {7, 2, 20, 0}, {8, 2, 24, 0}, {9, 2, 30, 0},
+}};
+
+} // namespace
+
+class TestOracle : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void everyDayAgainstChrono_data();
+    void everyDayAgainstChrono();
+
+private:
+    std::map<int, int> m_referenceDays; // LCC -> J
+};
+
+void TestOracle::initTestCase() {
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    QFile file(QStringLiteral(TAVELOR_TEST_DATA_DIR "/wisser_reference.tsv"));
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const QStringList fields = line.split(u'\t');
+        m_referenceDays[fields[0].toInt()] = fields[1].toInt();
+    }
+    QCOMPARE(m_referenceDays.size(), size_t(100));
+}
+
+void TestOracle::everyDayAgainstChrono_data() {
+    QTest::addColumn<int>("lcc");
+    QTest::addColumn<int>("stride"); // 1: every day; n: one day in n, shifted per length
+
+    for (int lcc = LccMinimum; lcc <= LccMaximum; ++lcc) {
+        const bool telling = lcc == 1 || lcc == 45 || lcc == 55 || lcc == 84 || lcc == 100;
+        QTest::addRow("LCC %d", lcc) << lcc << (telling ? 1 : 11);
+    }
+}
+
+void TestOracle::everyDayAgainstChrono() {
+    QFETCH(int, lcc);
+    QFETCH(int, stride);
+    const int j = m_referenceDays.at(lcc);
+
+    const chr::sys_days first = toSysDays(QDate(1990, 1, 1));
+    const chr::sys_days last = toSysDays(QDate(2060, 12, 31));
+    int checkedDays = 0;
+    for (chr::sys_days today = first + chr::days{lcc % stride}; today <= last;
+         today += chr::days{stride}) {
+        const Results r = ComputeResults(std::int16_t(lcc), toQDate(today));
+        const chr::sys_days ddg = today - chr::days{j - 14};
+        if (r.j != j || r.ddg != toQDate(ddg))
+            QFAIL(qPrintable(QStringLiteral("LCC %1, today %2: J %3, DDG %4")
+                                 .arg(lcc)
+                                 .arg(toQDate(today).toString(Qt::ISODate))
+                                 .arg(r.j)
+                                 .arg(r.ddg.toString(Qt::ISODate))));
+        for (const DatedCell &cell : DatedCells) {
+            const chr::sys_days expected =
+                cell.months ? plusMonths(ddg, cell.months) : ddg + chr::weeks{cell.weeks};
+            const auto *date = std::get_if<QDate>(&r.table[cell.row].cells[cell.column]);
+            if (!date || *date != toQDate(expected))
+                QFAIL(qPrintable(QStringLiteral("LCC %1, today %2: cell (%3, %4)")
+                                     .arg(lcc)
+                                     .arg(toQDate(today).toString(Qt::ISODate))
+                                     .arg(cell.row)
+                                     .arg(cell.column)));
+        }
+        ++checkedDays;
+    }
+    QVERIFY(checkedDays >= (25933 / stride) - 1); // 1990-01-01..2060-12-31 is 25 933 days
+}
+
+QTEST_GUILESS_MAIN(TestOracle)
+#include "tst_oracle.moc"

@@ -21,10 +21,14 @@ double referenceValue(const QString &text) {
             s.push_back(c.unicode());
 
     size_t i = 0;
-    const auto digit = [&](size_t at) { return at < s.size() && s[at] >= u'0' && s[at] <= u'9'; };
+    const auto digit = [&](size_t at) {
+        return at < s.size() && s[at] >= u'0' && s[at] <= u'9';
+    };
     if (i < s.size() && s[i] == u'&') {
         const char16_t radix = i + 1 < s.size() ? s[i + 1] : u'\0';
-        const int base = (radix == u'H' || radix == u'h') ? 16 : (radix == u'O' || radix == u'o') ? 8 : 0;
+        const int base = (radix == u'H' || radix == u'h')   ? 16
+                         : (radix == u'O' || radix == u'o') ? 8
+                                                            : 0;
         if (!base)
             return 0;
         double value = 0;

@@ -1,0 +1,193 @@
+// Speed and memory of the real window, measured side by side with a bare Qt
+// window (menu bar and status bar) built here.
+//   bench_window                       all benchmarks, then the ratios
+//   bench_window --child=tavelor|bare  one start-up, used by the start-up benchmark
+#include "../tests/support/fakes.h"
+#include "ui/appsetup.h"
+#include "ui/form1.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QProcess>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace tavelor;
+using Steady = std::chrono::steady_clock;
+
+namespace {
+
+QString g_self;
+std::map<std::string, double> g_startupMs;
+std::map<std::string, double> g_peakKb;
+
+struct Window {
+    testing::FakeServices fakes;
+    std::unique_ptr<Form1> form = std::make_unique<Form1>(fakes.services);
+    QScrollBar *scroll = form->findChild<QScrollBar *>(QStringLiteral("HScroll1"));
+
+    Window() {
+        form->show();
+        if (!QTest::qWaitForWindowExposed(form.get()))
+            std::abort();
+    }
+};
+
+// One full recalculation on the real window: every control and the forty cells.
+void BM_WindowRecalculate(benchmark::State &state) {
+    Window w;
+    int value = 54;
+    for (auto _ : state) {
+        value = value == 54 ? 55 : 54;
+        w.scroll->setValue(value);
+    }
+}
+BENCHMARK(BM_WindowRecalculate)->Unit(benchmark::kMicrosecond);
+
+// Dragging the thumb over the whole range; each position recalculates.
+void BM_DragSweep(benchmark::State &state) {
+    Window w;
+    std::vector<double> perPosition;
+    for (auto _ : state) {
+        w.scroll->setSliderDown(true);
+        for (int position = 1; position <= 100; ++position) {
+            const auto start = Steady::now();
+            w.scroll->setSliderPosition(position);
+            perPosition.push_back(
+                std::chrono::duration<double, std::micro>(Steady::now() - start).count());
+        }
+        w.scroll->setSliderDown(false);
+    }
+    std::nth_element(perPosition.begin(), perPosition.begin() + perPosition.size() / 2,
+                     perPosition.end());
+    state.counters["median_us_per_position"] = perPosition[perPosition.size() / 2];
+}
+BENCHMARK(BM_DragSweep)->Unit(benchmark::kMillisecond);
+
+struct ChildRun {
+    double exposedMs = 0; // from spawning the process to its first exposed window
+    double peakKb = 0;
+};
+
+// One child process; it writes one line (its peak memory) once its window is
+// exposed, which ends the timing; its teardown is not counted.
+bool runChildProcess(const std::string &kind, ChildRun &run) {
+    QProcess child;
+    const auto start = Steady::now();
+    child.start(g_self, {QStringLiteral("--child=") + QString::fromStdString(kind)});
+    if (!child.waitForReadyRead(30000))
+        return false;
+    run.exposedMs = std::chrono::duration<double, std::milli>(Steady::now() - start).count();
+    if (!child.waitForFinished(30000) || child.exitCode() != 0)
+        return false;
+    run.peakKb = child.readAllStandardOutput().trimmed().toDouble();
+    return true;
+}
+
+double median(std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+}
+
+// Tavelor and a bare window started alternately, so both meet the same machine
+// state; medians of the runs.
+void BM_StartupSideBySide(benchmark::State &state) {
+    std::map<std::string, std::vector<double>> times, peaks;
+    int round = 0;
+    for (auto _ : state) {
+        const bool tavelorFirst = round++ % 2 == 0;
+        for (const std::string kind :
+             {tavelorFirst ? "tavelor" : "bare", tavelorFirst ? "bare" : "tavelor"}) {
+            ChildRun run;
+            if (!runChildProcess(kind, run)) {
+                state.SkipWithError("child failed");
+                return;
+            }
+            times[kind].push_back(run.exposedMs);
+            peaks[kind].push_back(run.peakKb);
+        }
+    }
+    for (const std::string kind : {"tavelor", "bare"}) {
+        g_startupMs[kind] = median(times[kind]);
+        g_peakKb[kind] = median(peaks[kind]);
+        state.counters[kind + "_ms"] = g_startupMs[kind];
+        state.counters[kind + "_rss_kb"] = g_peakKb[kind];
+    }
+}
+BENCHMARK(BM_StartupSideBySide)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+int runChild(QApplication &app, const QString &kind) {
+    ConfigureApplication(app);
+    testing::FakeServices fakes;
+    std::unique_ptr<QMainWindow> window;
+    if (kind == QLatin1String("tavelor")) {
+        window = std::make_unique<Form1>(fakes.services);
+    } else {
+        window = std::make_unique<QMainWindow>();
+        window->setWindowTitle(QStringLiteral("Bare"));
+        for (const char *title : {"&Fichier", "&Edition", "&Aide"})
+            window->menuBar()->addMenu(QString::fromUtf8(title))->addAction(QStringLiteral("x"));
+        window->statusBar()->showMessage(QStringLiteral("Prêt"));
+        window->resize(421, 420);
+    }
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return 1;
+    // VmHWM, the peak resident size of this process image: unlike getrusage's
+    // figure it does not carry over the parent's peak across fork and exec.
+    QFile status(QStringLiteral("/proc/self/status"));
+    long peakKb = 0;
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                peakKb = line.mid(6).trimmed().split(' ').value(0).toLong();
+    std::printf("%ld\n", peakKb);
+    std::fflush(stdout);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg.startsWith(QLatin1String("--child="))) {
+            QApplication app(argc, argv);
+            return runChild(app, arg.mid(8));
+        }
+    }
+    QApplication app(argc, argv);
+    ConfigureApplication(app);
+    g_self = QCoreApplication::applicationFilePath();
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    if (g_startupMs.size() == 2) {
+        std::printf(
+            "\nstart-up to first exposed window: tavelor %.1f ms, bare %.1f ms, ratio %.2f\n",
+            g_startupMs["tavelor"], g_startupMs["bare"],
+            g_startupMs["tavelor"] / g_startupMs["bare"]);
+        std::printf("peak resident memory: tavelor %.0f KiB, bare %.0f KiB, ratio %.2f\n",
+                    g_peakKb["tavelor"], g_peakKb["bare"], g_peakKb["tavelor"] / g_peakKb["bare"]);
+    }
+    return 0;
+}

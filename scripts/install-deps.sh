@@ -10,6 +10,8 @@ packages=(
   fonts-liberation fontconfig locales xdg-utils
   libbenchmark-dev
   clang libclang-rt-14-dev
+  dpkg-dev file desktop-file-utils appstream
+  xvfb xauth xdotool dbus dbus-x11 at-spi2-core python3-pyatspi python3-gi
 )
 
 missing=()

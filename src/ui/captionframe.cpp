@@ -26,6 +26,8 @@ void CaptionFrame::setCaption(const QString &caption) {
     const QKeySequence key = QKeySequence::mnemonic(caption);
     m_accessKey->setKey(key);
     m_accessKey->setEnabled(!key.isEmpty());
+    // A screen reader announces the new summary when the caption changes.
+    setAccessibleName(displayedCaption());
     update();
 }
 

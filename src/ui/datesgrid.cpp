@@ -48,7 +48,12 @@ DatesGrid::DatesGrid(int rows, int columns, QWidget *parent)
 }
 
 void DatesGrid::setText(const QString &text) {
-    item(m_row, m_col)->setText(text);
+    QTableWidgetItem *cell = item(m_row, m_col);
+    cell->setText(text);
+    // Read aloud with its row label and column title, e.g. "Nuque (12), Au + tôt".
+    if (m_row > 0 && m_col > 0)
+        cell->setData(Qt::AccessibleDescriptionRole,
+                      item(m_row, 0)->text() + QStringLiteral(", ") + item(0, m_col)->text());
 }
 
 QString DatesGrid::text(int row, int column) const {

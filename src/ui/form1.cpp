@@ -193,12 +193,37 @@ void Form1::buildControls() {
     StatusBar1->setFont(sansSerif(8.25, false));
     setStatusBar(StatusBar1);
 
+    describeForScreenReaders();
+
     // The order in which Tab visits the controls that take the focus.
     setTabOrder(HScroll1, txtDDG);
     setTabOrder(txtDDG, txtLCC);
     setTabOrder(txtLCC, cmqQUIT);
     setTabOrder(cmqQUIT, txtAG);
     HScroll1->setFocus(Qt::OtherFocusReason);
+}
+
+void Form1::describeForScreenReaders() {
+    struct Description {
+        QWidget *widget;
+        const char *name;
+        const char *description;
+    };
+    const Description descriptions[] = {
+        {HScroll1, "Curseur de la LCC", "Longueur crânio-caudale en millimètres, de 1 à 100"},
+        {txtLCC, "LCC en millimètres", "Saisie directe de la LCC, validée par Entrée"},
+        {SA, "Barre de l'âge gestationnel", "Verte de 45 à 84 mm, rouge ailleurs"},
+        {txtDDG, "Date estimée de conception", "Date de conception d'après la LCC"},
+        {txtAG, "Âge gestationnel", "Âge gestationnel en semaines d'aménorrhée"},
+        {Grid1, "Dates de la grossesse", "Tableau des dates calculées depuis la conception"},
+        {cmqQUIT, "Quitter", "Quitter le programme, touche Échap"},
+        {StatusBar1, "Barre d'état", "Aide sur l'élément survolé et date du jour"},
+    };
+    for (const Description &d : descriptions) {
+        d.widget->setAccessibleName(QString::fromUtf8(d.name));
+        d.widget->setAccessibleDescription(QString::fromUtf8(d.description));
+    }
+    Frame1->setAccessibleDescription(QStringLiteral("Résumé de la mesure"));
 }
 
 QAction *Form1::addMenuItem(QMenu *menu, const char *name, const QString &caption,
@@ -282,6 +307,9 @@ void Form1::Recalculate() {
     txtDDG->setText(r.conceptionText);
     SA->setGeometry(m_units.rect(120, 720, r.barWidthTwips, 315));
     SA->setText(r.barCaption);
+    SA->setAccessibleDescription(r.barCaption + (r.barColour == ColourGreen
+                                                     ? QStringLiteral(", entre 45 et 84 mm")
+                                                     : QStringLiteral(", hors de 45 à 84 mm")));
     txtAG->setText(r.ageText);
     setColour(SA, QPalette::Window, fromStored(r.barColour));
     Frame1->setCaption(r.frameCaption);

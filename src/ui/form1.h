@@ -64,6 +64,7 @@ protected:
 private:
     void buildControls();
     void buildMenus();
+    void describeForScreenReaders();
     void wireEvents();
     void Load();
     void setHint(const QString &text);

@@ -37,6 +37,8 @@ PanelStatusBar::PanelStatusBar(const Clock &clock, const Twips &units, int textP
     m_datePanel = makePanel(this, QStringLiteral("StatusBar1Panel2"),
                             QRect(textWidth, 0, units.px(datePanelTwips), height));
     m_datePanel->setProperty("key", QStringLiteral("DEUX"));
+    m_textPanel->setAccessibleName(QStringLiteral("Aide"));
+    m_datePanel->setAccessibleName(QStringLiteral("Date du jour"));
 
     refreshDate();
     m_dateTimer->setInterval(60 * 1000);

@@ -9,6 +9,7 @@
 #include "ui/lccentrybox.h"
 #include "ui/panelstatusbar.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QExposeEvent>
@@ -64,6 +65,7 @@ private slots:
     void closingTheWindowEndsTheProgram();
     void datePanelFollowsTheClock();
     void gridTakesNoInputAndStaysReadable();
+    void everyControlHasAFrenchAccessibleName();
 
 private:
     void showWindow();
@@ -450,6 +452,26 @@ void TestForm1::gridTakesNoInputAndStaysReadable() {
              m_grid->palette().color(QPalette::Active, QPalette::Text));
     QCOMPARE(m_grid->palette().color(QPalette::Disabled, QPalette::Base),
              m_grid->palette().color(QPalette::Active, QPalette::Base));
+}
+
+void TestForm1::everyControlHasAFrenchAccessibleName() {
+    for (const char *name :
+         {"Frame1", "HScroll1", "txtLCC", "SA", "Label1", "txtDDG", "Label2", "txtAG", "Grid1",
+          "cmqQUIT", "StatusBar1", "StatusBar1Panel1", "StatusBar1Panel2"}) {
+        QWidget *widget = child<QWidget>(*m_window, name);
+        QVERIFY2(widget, name);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY2(accessible, name);
+        QVERIFY2(!accessible->text(QAccessible::Name).isEmpty(), name);
+    }
+    QCOMPARE(m_age->accessibleName(), QStringLiteral("Âge gestationnel"));
+    m_window->PresetTwelveWeeks();
+    // The frame's name is its summary, so a reader announces the new result.
+    QCOMPARE(m_frame->accessibleName(),
+             QStringLiteral("Longueur Crânio-Caudale de 55 mm, soit 12 SA."));
+    QCOMPARE(m_grid->item(5, 1)->data(Qt::AccessibleDescriptionRole).toString(),
+             QStringLiteral("Nuque (12), Au + tôt"));
+    QVERIFY(m_bar->accessibleDescription().startsWith(QStringLiteral("12S, entre 45 et 84 mm")));
 }
 
 QTEST_MAIN(TestForm1)

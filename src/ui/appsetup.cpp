@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QStyleFactory>
@@ -13,6 +14,9 @@ void ConfigureApplication(QApplication &app) {
     QApplication::setApplicationName(QStringLiteral("tavelor"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tavelor"));
     QApplication::setApplicationVersion(QStringLiteral(TAVELOR_VERSION));
+    // Ties the windows to the installed desktop entry (icon, name in the task list).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tavelor.Tavelor"));
+    QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.tavelor.Tavelor")));
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(fusion);
 

@@ -167,13 +167,22 @@ void TestLayout::labelsButtonAndPanelsFit() {
 }
 
 void TestLayout::twipsFollowTheScreenResolution() {
+    // Whatever the device pixel ratio, the layout is the same in logical pixels and
+    // the picture is that many times sharper.
+    const Twips &units = m_window->units();
+    QCOMPARE(m_window->width(), units.px(6315));
+    const qreal ratio = m_window->devicePixelRatioF();
+    const QPixmap picture = m_window->grab();
+    QCOMPARE(picture.size(), (QSizeF(m_window->size()) * ratio).toSize());
+    qInfo("device pixel ratio %.1f, window %dx%d", ratio, m_window->width(), m_window->height());
+
     QCOMPARE(Twips(96).px(1440), 96);
     QCOMPARE(Twips(192).px(1440), 192);
     QCOMPARE(Twips(96).px(6315), 421);
     // Edges are converted, so adjacent rectangles never overlap or gap.
-    const Twips units(120);
-    const QRect left = units.rect(0, 0, 2190, 100);
-    const QRect right = units.rect(2190, 0, 1095, 100);
+    const Twips coarse(120);
+    const QRect left = coarse.rect(0, 0, 2190, 100);
+    const QRect right = coarse.rect(2190, 0, 1095, 100);
     QCOMPARE(left.right() + 1, right.left());
 }
 

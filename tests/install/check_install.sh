@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch directory and validates what a desktop sees.
+# Usage: check_install.sh BUILD_DIR
+set -euo pipefail
+build=$1
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+DESTDIR="$stage" cmake --install "$build" --prefix /usr > /dev/null
+root="$stage/usr"
+
+test -x "$root/lib/tavelor/tavelor" || { echo "executable missing"; exit 1; }
+test -f "$root/lib/tavelor/tavelor.html" || { echo "manual not beside the executable"; exit 1; }
+[ "$(readlink "$root/bin/tavelor")" = "../lib/tavelor/tavelor" ] || { echo "bin/tavelor link wrong"; exit 1; }
+test -f "$root/share/icons/hicolor/scalable/apps/org.tavelor.Tavelor.svg" || { echo "icon missing"; exit 1; }
+
+desktop-file-validate "$root/share/applications/org.tavelor.Tavelor.desktop"
+grep -q '^Exec=tavelor$' "$root/share/applications/org.tavelor.Tavelor.desktop"
+appstreamcli validate --no-net "$root/share/metainfo/org.tavelor.Tavelor.metainfo.xml"
+echo "installed files valid"

@@ -69,6 +69,8 @@ xdotool windowfocus --sync "$window"
 xdotool key Escape
 box=$(timeout 10 xdotool search --sync --onlyvisible --name '^KENAVO$' | head -n 1)
 [ -n "$box" ] || { echo "no quit question"; exit 1; }
+title=$(xprop -id "$box" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p')
+[ "$title" = "KENAVO" ] || { echo "quit question titled '$title'"; exit 1; }
 xdotool windowfocus --sync "$box"
 xdotool key Return
 for _ in $(seq 100); do kill -0 "$app" 2> /dev/null || break; sleep 0.1; done

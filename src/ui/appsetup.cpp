@@ -12,7 +12,8 @@ namespace tavelor {
 
 void ConfigureApplication(QApplication &app) {
     QApplication::setApplicationName(QStringLiteral("tavelor"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tavelor"));
+    // No display name: the platform would append it to every window title, and the
+    // boxes' titles ("KENAVO", ...) must read exactly as given.
     QApplication::setApplicationVersion(QStringLiteral(TAVELOR_VERSION));
     // Ties the windows to the installed desktop entry (icon, name in the task list).
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tavelor.Tavelor"));

@@ -8,19 +8,23 @@ using namespace tavelor;
 
 namespace {
 
+// Everything the window shows for one length, cell texts included.
+void computeAsShown(std::int16_t lcc, QDate today) {
+    Results r = ComputeResults(lcc, today);
+    for (const auto &row : r.table)
+        for (const auto &cell : row.cells)
+            benchmark::DoNotOptimize(CellText(cell));
+    benchmark::DoNotOptimize(r);
+}
+
 // One full computation: formula, dates, every text and the ten table rows with
 // their cell texts, as the window writes them.
 void BM_FullRecalculation(benchmark::State &state) {
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     const auto lcc = static_cast<std::int16_t>(state.range(0));
     const QDate today(2024, 3, 1);
-    for (auto _ : state) {
-        Results r = ComputeResults(lcc, today);
-        for (const auto &row : r.table)
-            for (const auto &cell : row.cells)
-                benchmark::DoNotOptimize(CellText(cell));
-        benchmark::DoNotOptimize(r);
-    }
+    for (auto _ : state)
+        computeAsShown(lcc, today);
 }
 BENCHMARK(BM_FullRecalculation)->Arg(1)->Arg(55)->Arg(100)->Unit(benchmark::kMicrosecond);
 
@@ -29,13 +33,8 @@ void BM_SweepAllLengths(benchmark::State &state) {
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     const QDate today(2024, 3, 1);
     for (auto _ : state) {
-        for (int lcc = LccMinimum; lcc <= LccMaximum; ++lcc) {
-            Results r = ComputeResults(static_cast<std::int16_t>(lcc), today);
-            for (const auto &row : r.table)
-                for (const auto &cell : row.cells)
-                    benchmark::DoNotOptimize(CellText(cell));
-            benchmark::DoNotOptimize(r);
-        }
+        for (int lcc = LccMinimum; lcc <= LccMaximum; ++lcc)
+            computeAsShown(static_cast<std::int16_t>(lcc), today);
     }
     state.SetItemsProcessed(state.iterations() * (LccMaximum - LccMinimum + 1));
 }

@@ -30,7 +30,7 @@ test -x /usr/lib/tavelor/tavelor && test -f /usr/lib/tavelor/tavelor.html && tes
 Xvfb :57 -screen 0 1024x768x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 export DISPLAY=:57
-for _ in $(seq 50); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done 2> /dev/null || sleep 2
+for _ in $(seq 50); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done
 mkdir -p "$work/bin"
 cat > "$work/bin/xdg-open" << 'OPENER'
 #!/bin/sh

@@ -51,7 +51,8 @@ QString NotesStamp(const Clock &clock) {
 }
 
 void NotesCommand(Services &services) {
-    const QString fileName = services.program.ExecutableBaseName() + QStringLiteral(".txt");
+    const QString baseName = services.program.ExecutableBaseName();
+    const QString fileName = baseName + QStringLiteral(".txt");
     const QByteArray stamp = NotesStamp(services.clock).toUtf8();
 
     QString directory = services.program.ProgramDirectory();
@@ -70,8 +71,7 @@ void NotesCommand(Services &services) {
         return;
     }
     services.launcher.LaunchProgram(ProgramCommandLine(QStringLiteral("NOTEPAD.EXE "), directory,
-                                                       services.program.ExecutableBaseName(),
-                                                       QStringLiteral(".txt")),
+                                                       baseName, QStringLiteral(".txt")),
                                     NormalFocusedWindow);
 }
 

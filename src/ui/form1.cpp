@@ -33,6 +33,11 @@ QColor fromStored(std::uint32_t bgr) {
 }
 
 const QColor DarkBlue = fromStored(0x800000);
+
+// The bar label's place in its frame (twips); only its width follows the LCC.
+constexpr double BarLeft = 120;
+constexpr double BarTop = 720;
+constexpr double BarHeight = 315;
 // The classic desktop colour, standing in for the desktop system colour.
 const QColor DesktopColour(0x3A, 0x6E, 0xA5);
 
@@ -140,7 +145,7 @@ void Form1::buildControls() {
     txtLCC->setToolTip(QStringLiteral("Entrez la LCC en mm de 1 à 100"));
 
     SA = named(new QLabel(QStringLiteral("0"), Frame1), "SA");
-    SA->setGeometry(m_units.rect(120, 720, 435, 315));
+    SA->setGeometry(m_units.rect(BarLeft, BarTop, 435, BarHeight));
     SA->setFont(sansSerif(8.25, true));
     SA->setAlignment(Qt::AlignCenter);
     SA->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -305,7 +310,7 @@ void Form1::Recalculate() {
     const Results r = ComputeResults(LCC, m_services.clock.Today());
     DDG = r.ddg;
     txtDDG->setText(r.conceptionText);
-    SA->setGeometry(m_units.rect(120, 720, r.barWidthTwips, 315));
+    SA->setGeometry(m_units.rect(BarLeft, BarTop, r.barWidthTwips, BarHeight));
     SA->setText(r.barCaption);
     SA->setAccessibleDescription(r.barCaption + (r.barColour == ColourGreen
                                                      ? QStringLiteral(", entre 45 et 84 mm")

@@ -1,3 +1,4 @@
+#include "../support/chronocalendar.h"
 #include "core/conversions.h"
 
 #include <QLocale>
@@ -8,6 +9,7 @@
 #include <limits>
 
 using namespace tavelor;
+using namespace tavelor::testing;
 
 class TestConversions : public QObject {
     Q_OBJECT
@@ -189,30 +191,6 @@ void TestConversions::addMonthsClampsToMonthEnd() {
     QCOMPARE(AddMonths(date, months), expected);
 }
 
-namespace {
-
-std::chrono::sys_days toSysDays(QDate d) {
-    using namespace std::chrono;
-    return sys_days{year{d.year()} / month{unsigned(d.month())} / day{unsigned(d.day())}};
-}
-
-QDate fromSysDays(std::chrono::sys_days days) {
-    using namespace std::chrono;
-    const year_month_day ymd{days};
-    return QDate(int(ymd.year()), int(unsigned(ymd.month())), int(unsigned(ymd.day())));
-}
-
-QDate chronoAddMonths(QDate d, int count) {
-    using namespace std::chrono;
-    const year_month_day ymd{toSysDays(d)};
-    year_month_day shifted = ymd + months{count};
-    if (!shifted.ok())
-        shifted = year_month_day{shifted.year() / shifted.month() / last};
-    return fromSysDays(sys_days{shifted});
-}
-
-} // namespace
-
 void TestConversions::calendarArithmeticMatchesChrono() {
     // Every day of 1999..2031 (eight leap years, 2000 among them) against
     // std::chrono's calendar, for the offsets the program uses.
@@ -223,11 +201,11 @@ void TestConversions::calendarArithmeticMatchesChrono() {
     for (QDate d(1999, 1, 1); d <= QDate(2031, 12, 31); d = d.addDays(1)) {
         const auto base = toSysDays(d);
         for (int n : dayOffsets)
-            mismatches += AddDays(d, n) != fromSysDays(base + std::chrono::days{n});
+            mismatches += AddDays(d, n) != toQDate(base + std::chrono::days{n});
         for (int n : weekOffsets)
-            mismatches += AddWeeks(d, n) != fromSysDays(base + std::chrono::weeks{n});
+            mismatches += AddWeeks(d, n) != toQDate(base + std::chrono::weeks{n});
         for (int n : monthOffsets)
-            mismatches += AddMonths(d, n) != chronoAddMonths(d, n);
+            mismatches += AddMonths(d, n) != toQDate(plusMonths(base, n));
         if (mismatches) {
             qWarning() << "first mismatch near" << d;
             break;

@@ -1,6 +1,7 @@
 // Every result date against an oracle built on std::chrono's calendar, for every
 // day from 1990 to 2060. The day counts come from the reference table derived
 // outside C++; the dates from year_month_day / sys_days arithmetic.
+#include "../support/chronocalendar.h"
 #include "core/recalculation.h"
 
 #include <QFile>
@@ -12,27 +13,10 @@
 #include <map>
 
 using namespace tavelor;
+using namespace tavelor::testing;
 namespace chr = std::chrono;
 
 namespace {
-
-chr::sys_days toSysDays(QDate d) {
-    return chr::sys_days{chr::year{d.year()} / chr::month{unsigned(d.month())} /
-                         chr::day{unsigned(d.day())}};
-}
-
-QDate toQDate(chr::sys_days days) {
-    const chr::year_month_day ymd{days};
-    return QDate(int(ymd.year()), int(unsigned(ymd.month())), int(unsigned(ymd.day())));
-}
-
-chr::sys_days plusMonths(chr::sys_days from, int count) {
-    const chr::year_month_day ymd{from};
-    chr::year_month_day shifted = ymd + chr::months{count};
-    if (!shifted.ok()) // beyond the month's end: its last day
-        shifted = chr::year_month_day{shifted.year() / shifted.month() / chr::last};
-    return chr::sys_days{shifted};
-}
 
 // The dated cells of the table: row, column and offset from the conception date.
 struct DatedCell {

@@ -2,9 +2,8 @@
 // window (menu bar and status bar) built here.
 //   bench_window                       all benchmarks, then the ratios
 //   bench_window --child=tavelor|bare  one start-up, used by the start-up benchmark
-#include "../tests/support/fakes.h"
+#include "support/windowfixture.h"
 #include "ui/appsetup.h"
-#include "ui/form1.h"
 
 #include <QApplication>
 #include <QFile>
@@ -36,13 +35,12 @@ std::map<std::string, double> g_startupMs;
 std::map<std::string, double> g_peakKb;
 
 struct Window {
-    testing::FakeServices fakes;
-    std::unique_ptr<Form1> form = std::make_unique<Form1>(fakes.services);
-    QScrollBar *scroll = form->findChild<QScrollBar *>(QStringLiteral("HScroll1"));
+    testing::WindowFixture fixture;
+    QScrollBar *scroll = fixture.scroll();
 
     Window() {
-        form->show();
-        if (!QTest::qWaitForWindowExposed(form.get()))
+        fixture.window.show();
+        if (!QTest::qWaitForWindowExposed(&fixture.window))
             std::abort();
     }
 };
@@ -131,13 +129,16 @@ void BM_StartupSideBySide(benchmark::State &state) {
 BENCHMARK(BM_StartupSideBySide)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 int runChild(QApplication &app, const QString &kind) {
-    ConfigureApplication(app);
-    testing::FakeServices fakes;
-    std::unique_ptr<QMainWindow> window;
+    std::unique_ptr<testing::WindowFixture> fixture;
+    std::unique_ptr<QMainWindow> bare;
+    QMainWindow *window = nullptr;
     if (kind == QLatin1String("tavelor")) {
-        window = std::make_unique<Form1>(fakes.services);
+        fixture = std::make_unique<testing::WindowFixture>();
+        window = &fixture->window;
     } else {
-        window = std::make_unique<QMainWindow>();
+        ConfigureApplication(app);
+        bare = std::make_unique<QMainWindow>();
+        window = bare.get();
         window->setWindowTitle(QStringLiteral("Bare"));
         for (const char *title : {"&Fichier", "&Edition", "&Aide"})
             window->menuBar()->addMenu(QString::fromUtf8(title))->addAction(QStringLiteral("x"));
@@ -145,7 +146,7 @@ int runChild(QApplication &app, const QString &kind) {
         window->resize(421, 420);
     }
     window->show();
-    if (!QTest::qWaitForWindowExposed(window.get()))
+    if (!QTest::qWaitForWindowExposed(window))
         return 1;
     // VmHWM, the peak resident size of this process image: unlike getrusage's
     // figure it does not carry over the parent's peak across fork and exec.
@@ -163,9 +164,6 @@ int runChild(QApplication &app, const QString &kind) {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg.startsWith(QLatin1String("--child="))) {
@@ -174,7 +172,7 @@ int main(int argc, char **argv) {
         }
     }
     QApplication app(argc, argv);
-    ConfigureApplication(app);
+    testing::ConfigureOnce();
     g_self = QCoreApplication::applicationFilePath();
 
     benchmark::Initialize(&argc, argv);

@@ -11,7 +11,7 @@ packages=(
   libbenchmark-dev
   clang libclang-rt-14-dev
   dpkg-dev file desktop-file-utils appstream
-  xvfb xauth x11-utils xdotool dbus dbus-x11 at-spi2-core python3-pyatspi python3-gi
+  xvfb xauth x11-utils xdotool openbox wmctrl poppler-utils dbus dbus-x11 at-spi2-core python3-pyatspi python3-gi
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "dialogs.h"
 
 #include "platform/services.h"
+#include "tavelor/version.h"
 
 namespace tavelor {
 
@@ -17,7 +18,7 @@ QString AboutText() {
     return QStringLiteral("Tavelor, version %1\r\n"
                           "Calcule l'âge gestationnel et la date de conception à partir de "
                           "la longueur crânio-caudale (formule de Wisser).")
-        .arg(QStringLiteral(TAVELOR_VERSION));
+        .arg(QLatin1String(Version));
 }
 
 void FormulaCommand(MessageBoxService &boxes) {
@@ -29,7 +30,7 @@ void AboutCommand(MessageBoxService &boxes) {
 }
 
 void QuitCommand(MessageBoxService &boxes, ProgramEnd &programEnd) {
-    const int answer =
+    const BoxAnswer answer =
         boxes.Show(QStringLiteral("Voulez vous vraiment quitter le Programme ?"),
                    BoxStyle::OkCancel | BoxStyle::Question, QStringLiteral("KENAVO"));
     if (answer == BoxAnswer::Ok)

@@ -1,6 +1,7 @@
 #include "notes.h"
 
 #include "core/conversions.h"
+#include "launch.h"
 #include "platform/services.h"
 
 #include <QDir>
@@ -11,8 +12,6 @@
 namespace tavelor {
 
 namespace {
-
-constexpr int NormalFocusedWindow = 1;
 
 struct AppendFailure {
     QString path;
@@ -39,11 +38,6 @@ std::optional<AppendFailure> appendTo(const QString &directory, const QString &f
 
 } // namespace
 
-QString ProgramCommandLine(const QString &program, const QString &directory,
-                           const QString &baseName, const QString &extension) {
-    return program + directory + u'\\' + baseName + extension;
-}
-
 QString NotesStamp(const Clock &clock) {
     const QDate today = clock.Today();
     const QTime now = clock.CurrentTime();
@@ -52,7 +46,8 @@ QString NotesStamp(const Clock &clock) {
 
 void NotesCommand(Services &services) {
     const QString baseName = services.program.ExecutableBaseName();
-    const QString fileName = baseName + QStringLiteral(".txt");
+    const QString extension = QStringLiteral(".txt");
+    const QString fileName = baseName + extension;
     const QByteArray stamp = NotesStamp(services.clock).toUtf8();
 
     QString directory = services.program.ProgramDirectory();
@@ -70,16 +65,25 @@ void NotesCommand(Services &services) {
             BoxStyle::OkOnly | BoxStyle::Stop, QStringLiteral("Notes"));
         return;
     }
-    services.launcher.LaunchProgram(ProgramCommandLine(QStringLiteral("NOTEPAD.EXE "), directory,
-                                                       baseName, QStringLiteral(".txt")),
-                                    NormalFocusedWindow);
+    const QString commandLine =
+        ProgramCommandLine(QStringLiteral("NOTEPAD.EXE "), directory, baseName, extension);
+    if (!LaunchCommandLine(services.launcher, commandLine)) {
+        // The stamp is in the file: say where, so the entry can be written by hand.
+        services.messageBoxes.Show(
+            QStringLiteral("Aucun éditeur de texte n'a pu être ouvert.\r\n"
+                           "La date et l'heure ont été ajoutées au fichier de notes :\r\n%1")
+                .arg(QDir::toNativeSeparators(QDir(directory).filePath(fileName))),
+            BoxStyle::OkOnly | BoxStyle::Information, QStringLiteral("Notes"));
+    }
+}
+
+QString ManualCommandLine(const ProgramInfo &program) {
+    return ProgramCommandLine(QStringLiteral("WINHELP.EXE "), program.ProgramDirectory(),
+                              program.ExecutableBaseName(), QStringLiteral(".HLP"));
 }
 
 void ManualCommand(const ProgramInfo &program, ProgramLauncher &launcher) {
-    launcher.LaunchProgram(ProgramCommandLine(QStringLiteral("WINHELP.EXE "),
-                                              program.ProgramDirectory(),
-                                              program.ExecutableBaseName(), QStringLiteral(".HLP")),
-                           NormalFocusedWindow);
+    LaunchCommandLine(launcher, ManualCommandLine(program));
 }
 
 } // namespace tavelor

@@ -9,9 +9,10 @@ namespace tavelor {
 // Message boxes drawn by Qt, modal to the whole program.
 class QtMessageBox final : public MessageBoxService {
 public:
-    int Show(const QString &text, int style, const QString &title) override;
-    // Gives a box the text, title, icon and buttons of a style value.
-    static void Prepare(QMessageBox &box, const QString &text, int style, const QString &title);
+    BoxAnswer Show(const QString &text, BoxStyles style, const QString &title) override;
+    // Gives a box the text, title, icon and buttons of a style.
+    static void Prepare(QMessageBox &box, const QString &text, BoxStyles style,
+                        const QString &title);
 };
 
 } // namespace tavelor

@@ -2,39 +2,41 @@
 
 #include "core/clock.h"
 
+#include <QFlags>
 #include <QString>
 
 namespace tavelor {
 
-// Message-box style values: the button set plus the icon.
-namespace BoxStyle {
-inline constexpr int OkOnly = 0;
-inline constexpr int OkCancel = 1;
-inline constexpr int Stop = 16;
-inline constexpr int Question = 32;
-inline constexpr int Information = 64;
-} // namespace BoxStyle
+// A message box's button set plus its icon. The values are the classic style
+// numbers (OK and Cancel with a question is 33), which the windows' texts and the
+// tests rely on.
+enum class BoxStyle : int {
+    OkOnly = 0,
+    OkCancel = 1,
+    Stop = 16,
+    Question = 32,
+    Information = 64,
+};
+Q_DECLARE_FLAGS(BoxStyles, BoxStyle)
+Q_DECLARE_OPERATORS_FOR_FLAGS(BoxStyles)
 
-// Answer codes of a message box.
-namespace BoxAnswer {
-inline constexpr int Ok = 1;
-inline constexpr int Cancel = 2;
-} // namespace BoxAnswer
+// The button pressed: 1 for OK, 2 for Cancel (or the box closed otherwise).
+enum class BoxAnswer : int { Ok = 1, Cancel = 2 };
 
-// A modal message box: the box text, the style value and the title; gives the
-// answer code of the button pressed.
+// A message box modal to the whole program.
 class MessageBoxService {
 public:
     virtual ~MessageBoxService() = default;
-    virtual int Show(const QString &text, int style, const QString &title) = 0;
+    virtual BoxAnswer Show(const QString &text, BoxStyles style, const QString &title) = 0;
 };
 
-// Starts another program and returns at once; gives a task identifier, 0 when
-// nothing could be started.
+// Opens files with the desktop's programs and returns at once. Each call gives
+// false when nothing could be started.
 class ProgramLauncher {
 public:
     virtual ~ProgramLauncher() = default;
-    virtual qint64 LaunchProgram(const QString &commandLine, int windowStyle) = 0;
+    virtual bool openTextFile(const QString &path) = 0;
+    virtual bool openManual(const QString &path) = 0;
 };
 
 // Where the running program lives and what it is called.

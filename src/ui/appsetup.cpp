@@ -1,5 +1,7 @@
 #include "appsetup.h"
 
+#include "tavelor/version.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
@@ -14,7 +16,7 @@ void ConfigureApplication(QApplication &app) {
     QApplication::setApplicationName(QStringLiteral("tavelor"));
     // No display name: the platform would append it to every window title, and the
     // boxes' titles ("KENAVO", ...) must read exactly as given.
-    QApplication::setApplicationVersion(QStringLiteral(TAVELOR_VERSION));
+    QApplication::setApplicationVersion(QLatin1String(Version));
     // Ties the windows to the installed desktop entry (icon, name in the task list).
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tavelor.Tavelor"));
     QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.tavelor.Tavelor")));

@@ -3,12 +3,12 @@
 #include "captionframe.h"
 #include "commands/dialogs.h"
 #include "commands/notes.h"
-#include "commands/printwindow.h"
 #include "core/conversions.h"
 #include "core/recalculation.h"
 #include "datesgrid.h"
 #include "lccentrybox.h"
 #include "panelstatusbar.h"
+#include "printwindow.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -294,6 +294,9 @@ void Form1::wireEvents() {
 void Form1::Load() {
     LCC = 10;
     DDG = m_services.clock.Today();
+    // The grid reports its width as a single-precision number; the quotient is
+    // taken in double precision, so a width that a float cannot hold exactly
+    // rounds as the classic grid would.
     const std::int16_t a = RoundToInteger(double(float(Grid1->widthTwips())) / 5);
     Grid1->setColumnWidthTwips(0, std::int16_t(2 * a), m_units);
     for (int column = 1; column < TableColumnCount; ++column)

@@ -23,8 +23,6 @@ public:
     // Handles one typed character code before the box applies it; leaves 0 in
     // keyAscii to cancel the key.
     void KeyPress(std::int16_t &keyAscii);
-    void GotFocus();
-    void LostFocus();
     // Replaces the text and puts the caret before the first character.
     void replaceText(const QString &text);
 
@@ -42,6 +40,8 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    void GotFocus();
+    void LostFocus();
     void setLook(const QColor &background, bool border);
     void reportFailure(const QString &description, const QString &text);
 

@@ -15,7 +15,6 @@ public:
 
     int px(double twips) const;
     QRect rect(double left, double top, double width, double height) const;
-    double dpi() const { return m_dpi; }
 
 private:
     double m_dpi;

@@ -1,18 +1,17 @@
-#include "../support/fakes.h"
 #include "commands/dialogs.h"
+#include "commands/launch.h"
 #include "commands/notes.h"
-#include "commands/printwindow.h"
-#include "ui/appsetup.h"
+#include "support/fakes.h"
+#include "tavelor/version.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextEdit>
-#include <QTimer>
 
 using namespace tavelor;
 using namespace tavelor::testing;
+
+Q_DECLARE_METATYPE(tavelor::BoxAnswer)
 
 namespace {
 
@@ -41,8 +40,6 @@ class TestCommands : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-
     void manualCommandLine_data();
     void manualCommandLine();
     void notesAppendsStampAndOpensTheFile_data();
@@ -50,19 +47,15 @@ private slots:
     void notesStampReadsDateBeforeTime();
     void notesFallsBackToUserDataDirectory();
     void notesReportsAStampThatCouldNotBeWritten();
+    void notesSaysWhereTheStampIsWhenNoEditorStarts();
+    void commandLineIntent_data();
+    void commandLineIntent();
 
     void formulaBox();
     void aboutBox();
     void quitConfirmation_data();
     void quitConfirmation();
-
-    void printWindowStates();
 };
-
-void TestCommands::initTestCase() {
-    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    ConfigureApplication(*qApp);
-}
 
 void TestCommands::manualCommandLine_data() {
     QTest::addColumn<QString>("directory");
@@ -88,11 +81,12 @@ void TestCommands::manualCommandLine() {
     fakes.program.directory = directory;
     fakes.program.baseName = baseName;
 
+    QCOMPARE(ManualCommandLine(fakes.program), commandLine);
     ManualCommand(fakes.program, fakes.launcher);
     ManualCommand(fakes.program, fakes.launcher); // each use launches again
-    QCOMPARE(fakes.launcher.launches.size(), 2);
-    QCOMPARE(fakes.launcher.launches.first().commandLine, commandLine);
-    QCOMPARE(fakes.launcher.launches.first().windowStyle, 1);
+    QCOMPARE(fakes.launcher.opened.size(), 2);
+    QVERIFY(fakes.launcher.opened.first().kind == FakeLauncher::Kind::Manual);
+    QCOMPARE(fakes.launcher.opened.first().path, IntentOf(commandLine).path);
 }
 
 void TestCommands::notesAppendsStampAndOpensTheFile_data() {
@@ -125,10 +119,9 @@ void TestCommands::notesAppendsStampAndOpensTheFile() {
     NotesCommand(fakes.services);
 
     QCOMPARE(readAll(journal), before + QByteArray("\n01/03/2024 14:07:09\n"));
-    QCOMPARE(fakes.launcher.launches.size(), 1);
-    QCOMPARE(fakes.launcher.launches.first().commandLine,
-             QStringLiteral("NOTEPAD.EXE ") + directory + QStringLiteral("\\tavelor.txt"));
-    QCOMPARE(fakes.launcher.launches.first().windowStyle, 1);
+    QCOMPARE(fakes.launcher.opened.size(), 1);
+    QVERIFY(fakes.launcher.opened.first().kind == FakeLauncher::Kind::TextFile);
+    QCOMPARE(fakes.launcher.opened.first().path, directory + QStringLiteral("/tavelor.txt"));
     QCOMPARE(fakes.boxes.shown.size(), 0);
 
     // A second stamp goes below the first; nothing is rewritten.
@@ -160,10 +153,9 @@ void TestCommands::notesFallsBackToUserDataDirectory() {
 
     QCOMPARE(readAll(QDir(fakes.program.userData).filePath(QStringLiteral("tavelor.txt"))),
              QByteArray("\n01/03/2024 14:07:09\n"));
-    QCOMPARE(fakes.launcher.launches.size(), 1);
-    QCOMPARE(fakes.launcher.launches.first().commandLine, QStringLiteral("NOTEPAD.EXE ") +
-                                                              fakes.program.userData +
-                                                              QStringLiteral("\\tavelor.txt"));
+    QCOMPARE(fakes.launcher.opened.size(), 1);
+    QCOMPARE(fakes.launcher.opened.first().path,
+             fakes.program.userData + QStringLiteral("/tavelor.txt"));
 }
 
 void TestCommands::notesReportsAStampThatCouldNotBeWritten() {
@@ -175,13 +167,65 @@ void TestCommands::notesReportsAStampThatCouldNotBeWritten() {
 
     NotesCommand(fakes.services);
 
-    QCOMPARE(fakes.launcher.launches.size(), 0);
+    QCOMPARE(fakes.launcher.opened.size(), 0);
     QCOMPARE(fakes.boxes.shown.size(), 1);
     const auto &box = fakes.boxes.shown.first();
     QCOMPARE(box.style, 16);
     QVERIFY(box.text.startsWith(QStringLiteral("La date et l'heure n'ont pas pu être ajoutées")));
     QVERIFY(box.text.contains(
         QDir::toNativeSeparators(temp.filePath(QStringLiteral("blocker/data/tavelor.txt")))));
+}
+
+void TestCommands::notesSaysWhereTheStampIsWhenNoEditorStarts() {
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    FakeServices fakes;
+    fakes.program.directory = temp.path();
+    fakes.launcher.starts = false;
+
+    NotesCommand(fakes.services);
+
+    const QString journal = temp.filePath(QStringLiteral("tavelor.txt"));
+    QCOMPARE(readAll(journal), QByteArray("\n01/03/2024 14:07:09\n"));
+    QCOMPARE(fakes.boxes.shown.size(), 1);
+    const auto &box = fakes.boxes.shown.first();
+    QCOMPARE(box.style, 64);
+    QCOMPARE(box.title, QStringLiteral("Notes"));
+    QVERIFY(box.text.startsWith(QStringLiteral("Aucun éditeur de texte n'a pu être ouvert.")));
+    QVERIFY(box.text.contains(QDir::toNativeSeparators(journal)));
+}
+
+void TestCommands::commandLineIntent_data() {
+    QTest::addColumn<QString>("commandLine");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("path");
+
+    const int text = int(LaunchIntent::Kind::TextFile);
+    const int manual = int(LaunchIntent::Kind::Manual);
+    QTest::newRow("notes") << "NOTEPAD.EXE /opt/tavelor\\tavelor.txt" << text
+                           << "/opt/tavelor/tavelor.txt";
+    QTest::newRow("notes, blanks in directory")
+        << "NOTEPAD.EXE /home/dr x/mes programmes\\tavelor.txt" << text
+        << "/home/dr x/mes programmes/tavelor.txt";
+    QTest::newRow("manual is the HTML page")
+        << "WINHELP.EXE /opt/tavelor\\tavelor.HLP" << manual << "/opt/tavelor/tavelor.html";
+    QTest::newRow("directory ending in a separator")
+        << "WINHELP.EXE /opt/tavelor/\\tavelor.HLP" << manual << "/opt/tavelor/tavelor.html";
+    QTest::newRow("other program: nothing")
+        << "gedit /tmp/a b" << int(LaunchIntent::Kind::None) << "";
+}
+
+void TestCommands::commandLineIntent() {
+    QFETCH(QString, commandLine);
+    QFETCH(int, kind);
+    QFETCH(QString, path);
+    const LaunchIntent intent = IntentOf(commandLine);
+    QCOMPARE(int(intent.kind), kind);
+    QCOMPARE(intent.path, path);
+
+    FakeLauncher launcher;
+    QCOMPARE(LaunchCommandLine(launcher, commandLine), kind != int(LaunchIntent::Kind::None));
+    QCOMPARE(launcher.opened.size(), kind != int(LaunchIntent::Kind::None) ? 1 : 0);
 }
 
 void TestCommands::formulaBox() {
@@ -202,19 +246,19 @@ void TestCommands::aboutBox() {
     QCOMPARE(boxes.shown[0].title, QStringLiteral("A Propos"));
     QCOMPARE(boxes.shown[0].style, 64);
     QVERIFY(boxes.shown[0].text.startsWith(QStringLiteral("Tavelor, version ") +
-                                           QApplication::applicationVersion()));
+                                           QLatin1String(Version)));
     QVERIFY(boxes.shown[0].text.contains(QStringLiteral("formule de Wisser")));
 }
 
 void TestCommands::quitConfirmation_data() {
-    QTest::addColumn<int>("answer");
+    QTest::addColumn<BoxAnswer>("answer");
     QTest::addColumn<int>("ends");
-    QTest::newRow("OK ends the program") << 1 << 1;
-    QTest::newRow("Cancel changes nothing") << 2 << 0;
+    QTest::newRow("OK ends the program") << BoxAnswer::Ok << 1;
+    QTest::newRow("Cancel changes nothing") << BoxAnswer::Cancel << 0;
 }
 
 void TestCommands::quitConfirmation() {
-    QFETCH(int, answer);
+    QFETCH(BoxAnswer, answer);
     QFETCH(int, ends);
     FakeServices fakes;
     fakes.boxes.answer = answer;
@@ -227,53 +271,5 @@ void TestCommands::quitConfirmation() {
     QCOMPARE(fakes.program.endCount, ends);
 }
 
-void TestCommands::printWindowStates() {
-    PrintWindow print;
-    QVERIFY(!print.exists());
-
-    struct Seen {
-        QString text;
-        bool modal = false;
-        QRect boxBefore;
-        QRect boxAfterResize;
-    };
-    // While the window is shown: note what it shows, type, resize, then close it.
-    const auto visit = [](Seen &seen) {
-        QTimer::singleShot(0, [&seen] {
-            for (QWidget *w : QApplication::topLevelWidgets()) {
-                auto *form = qobject_cast<Form2 *>(w);
-                if (!form || !form->isVisible())
-                    continue;
-                QTextEdit *box = form->RichTextBox1();
-                seen.text = box->toPlainText();
-                seen.modal = form->isModal();
-                seen.boxBefore = box->geometry();
-                QTest::keyClicks(box, QStringLiteral("texte tape"));
-                form->resize(form->width() + 200, form->height() + 100);
-                seen.boxAfterResize = box->geometry();
-                form->close();
-            }
-        });
-    };
-
-    Seen first;
-    visit(first);
-    print.PrintCommand();
-    QCOMPARE(first.text, QString());
-    QVERIFY(first.modal);
-    QCOMPARE(first.boxAfterResize, first.boxBefore);
-    QVERIFY(print.exists());
-    QVERIFY(!print.form().isVisible());
-    QCOMPARE(print.form().windowTitle(), QStringLiteral("Form2"));
-    QCOMPARE(print.form().RichTextBox1()->toPlainText(), QStringLiteral("DATESConception"));
-
-    Seen second;
-    visit(second);
-    print.PrintCommand();
-    QCOMPARE(second.text, QStringLiteral("DATESConception"));
-    // What was typed is gone with the closed window.
-    QCOMPARE(print.form().RichTextBox1()->toPlainText(), QStringLiteral("DATESConception"));
-}
-
-QTEST_MAIN(TestCommands)
+QTEST_GUILESS_MAIN(TestCommands)
 #include "tst_commands.moc"

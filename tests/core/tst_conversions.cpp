@@ -1,5 +1,5 @@
-#include "../support/chronocalendar.h"
 #include "core/conversions.h"
+#include "support/chronocalendar.h"
 
 #include <QLocale>
 #include <QTest>
@@ -15,7 +15,6 @@ class TestConversions : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::French, QLocale::France)); }
 
     void valueOfText_data();
     void valueOfText();

@@ -21,7 +21,6 @@ class TestDatesTable : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::French, QLocale::France)); }
 
     void exampleFromFirstMarch_data();
     void exampleFromFirstMarch();

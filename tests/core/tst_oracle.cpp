@@ -1,8 +1,9 @@
 // Every result date against an oracle built on std::chrono's calendar, for every
 // day from 1990 to 2060. The day counts come from the reference table derived
 // outside C++; the dates from year_month_day / sys_days arithmetic.
-#include "../support/chronocalendar.h"
 #include "core/recalculation.h"
+#include "support/chronocalendar.h"
+#include "support/referencetable.h"
 
 #include <QFile>
 #include <QLocale>
@@ -60,16 +61,8 @@ private:
 };
 
 void TestOracle::initTestCase() {
-    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    QFile file(QStringLiteral(TAVELOR_TEST_DATA_DIR "/wisser_reference.tsv"));
-    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.isEmpty() || line.startsWith(u'#'))
-            continue;
-        const QStringList fields = line.split(u'\t');
-        m_referenceDays[fields[0].toInt()] = fields[1].toInt();
-    }
+    for (const ReferenceRow &row : ReadWisserReference())
+        m_referenceDays[row.lcc] = row.j;
     QCOMPARE(m_referenceDays.size(), size_t(100));
 }
 

@@ -1,4 +1,5 @@
 #include "core/recalculation.h"
+#include "support/referencetable.h"
 
 #include <QFile>
 #include <QLocale>
@@ -10,8 +11,6 @@ class TestRecalculation : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::French, QLocale::France)); }
-
     void everyLengthMatchesReference_data();
     void everyLengthMatchesReference();
     void tellingTexts_data();
@@ -28,20 +27,11 @@ void TestRecalculation::everyLengthMatchesReference_data() {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("colour");
 
-    QFile file(QStringLiteral(TAVELOR_TEST_DATA_DIR "/wisser_reference.tsv"));
-    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
-    int rows = 0;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.isEmpty() || line.startsWith(u'#'))
-            continue;
-        const QStringList f = line.split(u'\t');
-        QCOMPARE(f.size(), 6);
-        QTest::addRow("LCC %s", qPrintable(f[0]))
-            << f[0].toInt() << f[1].toInt() << f[2].toInt() << f[3].toInt() << f[4] << f[5];
-        ++rows;
-    }
-    QCOMPARE(rows, 100); // the reference covers the whole scroll range
+    const QList<testing::ReferenceRow> rows = testing::ReadWisserReference();
+    QCOMPARE(rows.size(), 100); // the reference covers the whole scroll range
+    for (const testing::ReferenceRow &row : rows)
+        QTest::addRow("LCC %d", row.lcc)
+            << row.lcc << row.j << row.weeks << row.days << row.caption << row.colour;
 }
 
 void TestRecalculation::everyLengthMatchesReference() {

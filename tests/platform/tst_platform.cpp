@@ -1,6 +1,6 @@
 #include "platform/desktoplauncher.h"
 #include "platform/qtmessagebox.h"
-#include "ui/appsetup.h"
+#include "support/windowfixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,51 +18,15 @@ class TestPlatform : public QObject {
 private slots:
     void initTestCase();
 
-    void launcherStandsInForTheTwoPrograms_data();
-    void launcherStandsInForTheTwoPrograms();
     void launchPassesTheArgumentUnsplitAndWithoutShell();
-    void failedLaunchGivesZero();
+    void failedLaunchGivesFalse();
 
     void messageBoxFollowsTheStyleValue_data();
     void messageBoxFollowsTheStyleValue();
 };
 
 void TestPlatform::initTestCase() {
-    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    ConfigureApplication(*qApp);
-}
-
-void TestPlatform::launcherStandsInForTheTwoPrograms_data() {
-    QTest::addColumn<QString>("commandLine");
-    QTest::addColumn<QString>("program");
-    QTest::addColumn<QString>("argument");
-
-    QTest::newRow("notes") << "NOTEPAD.EXE /opt/tavelor\\tavelor.txt"
-                           << "opener"
-                           << "/opt/tavelor/tavelor.txt";
-    QTest::newRow("notes, blanks in directory")
-        << "NOTEPAD.EXE /home/dr x/mes programmes\\tavelor.txt"
-        << "opener"
-        << "/home/dr x/mes programmes/tavelor.txt";
-    QTest::newRow("manual is the HTML page") << "WINHELP.EXE /opt/tavelor\\tavelor.HLP"
-                                             << "opener"
-                                             << "/opt/tavelor/tavelor.html";
-    QTest::newRow("directory ending in a separator") << "WINHELP.EXE /opt/tavelor/\\tavelor.HLP"
-                                                     << "opener"
-                                                     << "/opt/tavelor/tavelor.html";
-    QTest::newRow("other program by name") << "gedit /tmp/a b"
-                                           << "gedit"
-                                           << "/tmp/a b";
-}
-
-void TestPlatform::launcherStandsInForTheTwoPrograms() {
-    QFETCH(QString, commandLine);
-    QFETCH(QString, program);
-    QFETCH(QString, argument);
-    const DesktopLauncher launcher(QStringLiteral("opener"));
-    const DesktopLauncher::Launch launch = launcher.resolve(commandLine);
-    QCOMPARE(launch.program, program);
-    QCOMPARE(launch.argument, argument);
+    testing::ConfigureOnce(); // Qt's French button texts
 }
 
 void TestPlatform::launchPassesTheArgumentUnsplitAndWithoutShell() {
@@ -86,10 +50,9 @@ void TestPlatform::launchPassesTheArgumentUnsplitAndWithoutShell() {
 
     const QString directory = temp.filePath(QStringLiteral("dr x; touch pwned $(touch pwned2)"));
     DesktopLauncher launcher;
-    const qint64 pid = launcher.LaunchProgram(
-        QStringLiteral("NOTEPAD.EXE ") + directory + QStringLiteral("\\tavelor.txt"), 1);
+    const bool started = launcher.openTextFile(directory + QStringLiteral("/tavelor.txt"));
     qputenv("PATH", oldPath);
-    QVERIFY(pid > 0);
+    QVERIFY(started);
 
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 10000);
     QFile result(record);
@@ -102,9 +65,10 @@ void TestPlatform::launchPassesTheArgumentUnsplitAndWithoutShell() {
     QVERIFY(!QFile::exists(temp.filePath(QStringLiteral("pwned"))));
 }
 
-void TestPlatform::failedLaunchGivesZero() {
+void TestPlatform::failedLaunchGivesFalse() {
     DesktopLauncher launcher(QStringLiteral("/nonexistent/opener"));
-    QCOMPARE(launcher.LaunchProgram(QStringLiteral("NOTEPAD.EXE /tmp\\x.txt"), 1), qint64(0));
+    QVERIFY(!launcher.openTextFile(QStringLiteral("/tmp/x.txt")));
+    QVERIFY(!launcher.openManual(QStringLiteral("/tmp/x.html")));
 }
 
 void TestPlatform::messageBoxFollowsTheStyleValue_data() {
@@ -124,8 +88,8 @@ void TestPlatform::messageBoxFollowsTheStyleValue() {
     QFETCH(QStringList, buttons);
 
     QMessageBox box;
-    QtMessageBox::Prepare(box, QStringLiteral("ligne 1\r\n<b>ligne 2</b>"), style,
-                          QStringLiteral("TITRE"));
+    QtMessageBox::Prepare(box, QStringLiteral("ligne 1\r\n<b>ligne 2</b>"),
+                          BoxStyles::fromInt(style), QStringLiteral("TITRE"));
     QCOMPARE(box.windowTitle(), QStringLiteral("TITRE"));
     QCOMPARE(box.text(), QStringLiteral("ligne 1\n<b>ligne 2</b>"));
     QCOMPARE(box.textFormat(), Qt::PlainText);

@@ -28,34 +28,41 @@ public:
     QTime CurrentTime() const override { return time; }
 };
 
-// Records every box shown and answers with a preset code.
+// Records every box shown and answers with a preset button.
 class FakeMessageBoxes final : public MessageBoxService {
 public:
     struct Box {
         QString text;
-        int style;
+        int style; // the classic style number, 33 for OK and Cancel with a question
         QString title;
     };
     QList<Box> shown;
-    int answer = BoxAnswer::Ok;
+    BoxAnswer answer = BoxAnswer::Ok;
 
-    int Show(const QString &text, int style, const QString &title) override {
-        shown.append({text, style, title});
+    BoxAnswer Show(const QString &text, BoxStyles style, const QString &title) override {
+        shown.append({text, style.toInt(), title});
         return answer;
     }
 };
 
+// Records what it was asked to open; starts nothing.
 class FakeLauncher final : public ProgramLauncher {
 public:
-    struct Launch {
-        QString commandLine;
-        int windowStyle;
+    enum class Kind { TextFile, Manual };
+    struct Opened {
+        Kind kind;
+        QString path;
     };
-    QList<Launch> launches;
+    QList<Opened> opened;
+    bool starts = true; // false: as if no program could be started
 
-    qint64 LaunchProgram(const QString &commandLine, int windowStyle) override {
-        launches.append({commandLine, windowStyle});
-        return 4242;
+    bool openTextFile(const QString &path) override {
+        opened.append({Kind::TextFile, path});
+        return starts;
+    }
+    bool openManual(const QString &path) override {
+        opened.append({Kind::Manual, path});
+        return starts;
     }
 };
 

@@ -1,13 +1,12 @@
-#include "../support/fakes.h"
-#include "commands/printwindow.h"
 #include "core/conversions.h"
 #include "core/recalculation.h"
-#include "ui/appsetup.h"
+#include "support/windowfixture.h"
 #include "ui/captionframe.h"
 #include "ui/datesgrid.h"
 #include "ui/form1.h"
 #include "ui/lccentrybox.h"
 #include "ui/panelstatusbar.h"
+#include "ui/printwindow.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -29,10 +28,6 @@ using namespace tavelor::testing;
 
 namespace {
 
-template <typename T> T *child(QWidget &window, const char *name) {
-    return window.findChild<T *>(QLatin1String(name));
-}
-
 QString cell(DatesGrid *grid, int row, int column) {
     return grid->text(row, column);
 }
@@ -43,7 +38,6 @@ class TestForm1 : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -68,10 +62,11 @@ private slots:
     void everyControlHasAFrenchAccessibleName();
 
 private:
-    void showWindow();
+    template <typename T> T *child(const char *name) { return m_fx->child<T>(name); }
 
-    std::unique_ptr<FakeServices> m_fakes;
-    std::unique_ptr<Form1> m_window;
+    std::unique_ptr<WindowFixture> m_fx;
+    FakeServices *m_fakes = nullptr;
+    Form1 *m_window = nullptr;
     QScrollBar *m_scroll = nullptr;
     LccEntryBox *m_entry = nullptr;
     DatesGrid *m_grid = nullptr;
@@ -82,37 +77,25 @@ private:
     PanelStatusBar *m_status = nullptr;
 };
 
-void TestForm1::initTestCase() {
-    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    ConfigureApplication(*qApp);
-}
-
 void TestForm1::init() {
-    m_fakes = std::make_unique<FakeServices>();
-    m_window = std::make_unique<Form1>(m_fakes->services);
-    QWidget &w = *m_window;
-    m_scroll = child<QScrollBar>(w, "HScroll1");
-    m_entry = child<LccEntryBox>(w, "txtLCC");
-    m_grid = child<DatesGrid>(w, "Grid1");
-    m_frame = child<CaptionFrame>(w, "Frame1");
-    m_bar = child<QLabel>(w, "SA");
-    m_ddg = child<QLineEdit>(w, "txtDDG");
-    m_age = child<QLineEdit>(w, "txtAG");
-    m_status = child<PanelStatusBar>(w, "StatusBar1");
+    m_fx = std::make_unique<WindowFixture>();
+    m_fakes = &m_fx->fakes;
+    m_window = &m_fx->window;
+    m_scroll = m_fx->scroll();
+    m_entry = m_fx->entry();
+    m_grid = m_fx->grid();
+    m_frame = m_fx->frame();
+    m_bar = m_fx->bar();
+    m_ddg = m_fx->ddg();
+    m_age = m_fx->age();
+    m_status = m_fx->status();
     QVERIFY(m_scroll && m_entry && m_grid && m_frame && m_bar && m_ddg && m_age && m_status);
-    showWindow();
+    QVERIFY(m_fx->showAndActivate());
 }
 
 void TestForm1::cleanup() {
-    m_window.reset();
-    m_fakes.reset();
-}
-
-void TestForm1::showWindow() {
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    TAVELOR_VERIFY_NO_UNEXPECTED_MODALS(m_fx->modals);
+    m_fx.reset();
 }
 
 void TestForm1::startUpState() {
@@ -153,7 +136,7 @@ void TestForm1::controlsCarryTheirNames() {
     const char *widgets[] = {"Frame1", "HScroll1", "txtLCC", "SA",      "Label1",    "txtDDG",
                              "Label2", "txtAG",    "Grid1",  "cmqQUIT", "StatusBar1"};
     for (const char *name : widgets)
-        QVERIFY2(child<QWidget>(*m_window, name), name);
+        QVERIFY2(child<QWidget>(name), name);
 
     struct Item {
         const char *name;
@@ -190,7 +173,7 @@ void TestForm1::controlsCarryTheirNames() {
     QCOMPARE(m_entry->toolTip(), QStringLiteral("Entrez la LCC en mm de 1 à 100"));
     QCOMPARE(m_bar->toolTip(), QStringLiteral("Age gestationnel  en Semaines d'aménorhée"));
     QCOMPARE(m_ddg->toolTip(), QStringLiteral("Date de conception correpondant aux calculs"));
-    QCOMPARE(child<QPushButton>(*m_window, "cmqQUIT")->text(), QStringLiteral("Kenavo *{:-"));
+    QCOMPARE(child<QPushButton>("cmqQUIT")->text(), QStringLiteral("Kenavo *{:-"));
 }
 
 void TestForm1::oneScrollStepFillsEverything() {
@@ -238,7 +221,7 @@ void TestForm1::presetTwelveWeeks() {
     for (int start : {10, 55}) {
         m_scroll->setValue(start);
         m_window->EmptyEntryBox();
-        QTest::keyClick(m_window.get(), Qt::Key_F12);
+        QTest::keyClick(m_window, Qt::Key_F12);
         QCOMPARE(m_scroll->value(), 55);
         QCOMPARE(m_age->text(), QStringLiteral("12 sem. d'améno."));
         QCOMPARE(m_bar->text(), QStringLiteral("12S"));
@@ -264,7 +247,7 @@ void TestForm1::emptyEntryBoxTouchesNothingElse() {
 }
 
 void TestForm1::resetBlanksOnlyTheTable() {
-    auto *reset = m_window->findChild<QAction *>(QStringLiteral("mnuRESET"));
+    auto *reset = m_fx->action("mnuRESET");
     QVERIFY(reset);
     reset->trigger(); // before any result: stays empty
     QCOMPARE(cell(m_grid, 0, 0), QString());
@@ -303,11 +286,11 @@ void TestForm1::hintsStayUntilReplaced() {
     // Controls and surfaces without a hint of their own leave it in place.
     for (const char *name : {"Form1Client", "Grid1", "Label1", "Label2", "txtAG", "txtLCC", "SA",
                              "HScroll1", "StatusBar1"}) {
-        moveOver(child<QWidget>(*m_window, name), inside);
+        moveOver(child<QWidget>(name), inside);
         QCOMPARE(m_status->hint(), QStringLiteral("Date de conception d'après la LCC"));
     }
 
-    moveOver(child<QWidget>(*m_window, "cmqQUIT"), inside);
+    moveOver(child<QWidget>("cmqQUIT"), inside);
     QCOMPARE(m_status->hint(), QStringLiteral("Pour Quitter le programme <Touche ECHAPPE>"));
 
     // The frame's own surface: a spot that no child covers.
@@ -355,7 +338,7 @@ void TestForm1::escapeFromEveryControlAsksToQuit() {
     const QString age = m_age->text();
     int asked = 0;
     for (const char *name : {"HScroll1", "txtDDG", "txtLCC", "cmqQUIT", "txtAG"}) {
-        QWidget *control = child<QWidget>(*m_window, name);
+        QWidget *control = child<QWidget>(name);
         QVERIFY2(control, name);
         control->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(control, Qt::Key_Escape);
@@ -378,9 +361,8 @@ void TestForm1::shortcutsWorkFromTheEntryBox() {
     QCOMPARE(m_entry->text(), QString());
 
     QTest::keyClick(m_entry, Qt::Key_F1);
-    QCOMPARE(m_fakes->launcher.launches.size(), 1);
-    QVERIFY(
-        m_fakes->launcher.launches.first().commandLine.startsWith(QStringLiteral("WINHELP.EXE ")));
+    QCOMPARE(m_fakes->launcher.opened.size(), 1);
+    QVERIFY(m_fakes->launcher.opened.first().kind == FakeLauncher::Kind::Manual);
 
     m_fakes->boxes.answer = BoxAnswer::Ok;
     QTest::keyClick(m_entry, Qt::Key_Q, Qt::ControlModifier);
@@ -389,21 +371,17 @@ void TestForm1::shortcutsWorkFromTheEntryBox() {
     QCOMPARE(m_fakes->program.endCount, 1);
 
     // Ctrl+P opens the print window modally; close it as soon as it shows.
-    QTimer::singleShot(0, [] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("Form2") && w->isVisible())
-                w->close();
-    });
+    m_fx->modals.expect(QStringLiteral("Form2"), [](QWidget *form) { form->close(); });
     QTest::keyClick(m_entry, Qt::Key_P, Qt::ControlModifier);
     QVERIFY(m_window->printWindow().exists());
 }
 
 void TestForm1::accessKeys() {
     m_age->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(m_window.get(), Qt::Key_L, Qt::AltModifier);
+    QTest::keyClick(m_window, Qt::Key_L, Qt::AltModifier);
     QVERIFY(m_scroll->hasFocus());
 
-    QTest::keyClick(m_window.get(), Qt::Key_D, Qt::AltModifier);
+    QTest::keyClick(m_window, Qt::Key_D, Qt::AltModifier);
     QVERIFY(m_entry->hasFocus());
     QCOMPARE(m_entry->borderStyle(), LccEntryBox::BorderSingle);
 
@@ -412,7 +390,7 @@ void TestForm1::accessKeys() {
     m_age->setFocus(Qt::OtherFocusReason); // leaving the entry box commits: focus to the scroll bar
     QVERIFY(m_scroll->hasFocus());
     m_age->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(m_window.get(), Qt::Key_L, Qt::AltModifier);
+    QTest::keyClick(m_window, Qt::Key_L, Qt::AltModifier);
     QVERIFY2(m_age->hasFocus(), qPrintable(QApplication::focusWidget()->objectName()));
 }
 
@@ -458,7 +436,7 @@ void TestForm1::everyControlHasAFrenchAccessibleName() {
     for (const char *name :
          {"Frame1", "HScroll1", "txtLCC", "SA", "Label1", "txtDDG", "Label2", "txtAG", "Grid1",
           "cmqQUIT", "StatusBar1", "StatusBar1Panel1", "StatusBar1Panel2"}) {
-        QWidget *widget = child<QWidget>(*m_window, name);
+        QWidget *widget = child<QWidget>(name);
         QVERIFY2(widget, name);
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
         QVERIFY2(accessible, name);

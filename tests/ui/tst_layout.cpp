@@ -1,9 +1,7 @@
-#include "../support/fakes.h"
 #include "core/recalculation.h"
-#include "ui/appsetup.h"
+#include "support/windowfixture.h"
 #include "ui/captionframe.h"
 #include "ui/datesgrid.h"
-#include "ui/form1.h"
 #include "ui/panelstatusbar.h"
 
 #include <QApplication>
@@ -67,26 +65,21 @@ private slots:
     void twipsFollowTheScreenResolution();
 
 private:
-    template <typename T> T *child(const char *name) {
-        return m_window->findChild<T *>(QLatin1String(name));
-    }
+    template <typename T> T *child(const char *name) { return m_fx->child<T>(name); }
 
-    std::unique_ptr<FakeServices> m_fakes;
-    std::unique_ptr<Form1> m_window;
+    std::unique_ptr<WindowFixture> m_fx;
+    Form1 *m_window = nullptr;
 };
 
 void TestLayout::initTestCase() {
-    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    ConfigureApplication(*qApp);
-    m_fakes = std::make_unique<FakeServices>();
-    m_window = std::make_unique<Form1>(m_fakes->services);
+    m_fx = std::make_unique<WindowFixture>();
+    m_window = &m_fx->window;
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
 }
 
 void TestLayout::cleanupTestCase() {
-    m_window.reset();
-    m_fakes.reset();
+    m_fx.reset();
 }
 
 void TestLayout::substituteFontIsInstalled() {

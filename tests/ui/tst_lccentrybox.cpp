@@ -1,6 +1,4 @@
-#include "../support/fakes.h"
-#include "ui/appsetup.h"
-#include "ui/form1.h"
+#include "support/windowfixture.h"
 #include "ui/lccentrybox.h"
 
 #include <QApplication>
@@ -20,7 +18,6 @@ class TestLccEntryBox : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -46,34 +43,28 @@ private:
     void focusEntry();
     void type(const QString &keys);
 
-    std::unique_ptr<FakeServices> m_fakes;
-    std::unique_ptr<Form1> m_window;
+    std::unique_ptr<WindowFixture> m_fx;
+    FakeServices *m_fakes = nullptr;
+    Form1 *m_window = nullptr;
     QScrollBar *m_scroll = nullptr;
     LccEntryBox *m_entry = nullptr;
     QLineEdit *m_age = nullptr;
 };
 
-void TestLccEntryBox::initTestCase() {
-    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    ConfigureApplication(*qApp);
-}
-
 void TestLccEntryBox::init() {
-    m_fakes = std::make_unique<FakeServices>();
-    m_window = std::make_unique<Form1>(m_fakes->services);
-    m_scroll = m_window->findChild<QScrollBar *>(QStringLiteral("HScroll1"));
-    m_entry = m_window->findChild<LccEntryBox *>(QStringLiteral("txtLCC"));
-    m_age = m_window->findChild<QLineEdit *>(QStringLiteral("txtAG"));
+    m_fx = std::make_unique<WindowFixture>();
+    m_fakes = &m_fx->fakes;
+    m_window = &m_fx->window;
+    m_scroll = m_fx->scroll();
+    m_entry = m_fx->entry();
+    m_age = m_fx->age();
     QVERIFY(m_scroll && m_entry && m_age);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(m_fx->showAndActivate());
 }
 
 void TestLccEntryBox::cleanup() {
-    m_window.reset();
-    m_fakes.reset();
+    TAVELOR_VERIFY_NO_UNEXPECTED_MODALS(m_fx->modals);
+    m_fx.reset();
 }
 
 void TestLccEntryBox::focusEntry() {
@@ -121,7 +112,7 @@ void TestLccEntryBox::commitWithEnter() {
 
     if (scrollBefore != 10) {
         m_scroll->setValue(scrollBefore);
-        m_window->findChild<QAction *>(QStringLiteral("mnuRESET"))->trigger();
+        m_fx->action("mnuRESET")->trigger();
         m_age->clear();
     }
     focusEntry();

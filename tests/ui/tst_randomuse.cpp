@@ -1,13 +1,11 @@
 // Seeded random use of the real window: keys, pastes, focus moves, shortcuts,
 // scroll steps and resets, with the window's invariants checked after every
 // step. TAVELOR_RANDOM_SEED repeats a run; TAVELOR_RANDOM_STEPS sets its length.
-#include "../support/fakes.h"
 #include "core/conversions.h"
 #include "core/recalculation.h"
-#include "ui/appsetup.h"
+#include "support/windowfixture.h"
 #include "ui/captionframe.h"
 #include "ui/datesgrid.h"
-#include "ui/form1.h"
 #include "ui/lccentrybox.h"
 
 #include <QAction>
@@ -47,14 +45,8 @@ class TestRandomUse : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void randomSequences();
 };
-
-void TestRandomUse::initTestCase() {
-    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    ConfigureApplication(*qApp);
-}
 
 void TestRandomUse::randomSequences() {
     bool seedGiven = false;
@@ -68,21 +60,19 @@ void TestRandomUse::randomSequences() {
     qInfo("seed %u, %d steps", seed, steps);
     QRandomGenerator random(seed);
 
-    FakeServices fakes;
-    Form1 window(fakes.services);
-    auto *scroll = window.findChild<QScrollBar *>(QStringLiteral("HScroll1"));
-    auto *entry = window.findChild<LccEntryBox *>(QStringLiteral("txtLCC"));
-    auto *age = window.findChild<QLineEdit *>(QStringLiteral("txtAG"));
-    auto *ddg = window.findChild<QLineEdit *>(QStringLiteral("txtDDG"));
-    auto *bar = window.findChild<QLabel *>(QStringLiteral("SA"));
-    auto *frame = window.findChild<CaptionFrame *>(QStringLiteral("Frame1"));
-    auto *grid = window.findChild<DatesGrid *>(QStringLiteral("Grid1"));
-    auto *reset = window.findChild<QAction *>(QStringLiteral("mnuRESET"));
+    WindowFixture fx;
+    FakeServices &fakes = fx.fakes;
+    Form1 &window = fx.window;
+    auto *scroll = fx.scroll();
+    auto *entry = fx.entry();
+    auto *age = fx.age();
+    auto *ddg = fx.ddg();
+    auto *bar = fx.bar();
+    auto *frame = fx.frame();
+    auto *grid = fx.grid();
+    auto *reset = fx.action("mnuRESET");
     QVERIFY(scroll && entry && age && ddg && bar && frame && grid && reset);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(fx.showAndActivate());
 
     const char letters[] = "abzAZ .,;*/=";
     const Qt::Key clipboardKeys[] = {Qt::Key_C, Qt::Key_X, Qt::Key_V};

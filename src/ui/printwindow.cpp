@@ -1,6 +1,6 @@
 #include "printwindow.h"
 
-#include "ui/twips.h"
+#include "twips.h"
 
 #include <QEventLoop>
 #include <QTextEdit>

@@ -1,0 +1,62 @@
+#include "windowfixture.h"
+
+#include "ui/appsetup.h"
+#include "ui/captionframe.h"
+#include "ui/datesgrid.h"
+#include "ui/lccentrybox.h"
+#include "ui/panelstatusbar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+
+namespace tavelor::testing {
+
+void ConfigureOnce() {
+    static bool configured = false;
+    if (!configured) {
+        ConfigureApplication(*qApp);
+        configured = true;
+    }
+}
+
+bool WindowFixture::showAndActivate() {
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return false;
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
+QScrollBar *WindowFixture::scroll() const {
+    return child<QScrollBar>("HScroll1");
+}
+LccEntryBox *WindowFixture::entry() const {
+    return child<LccEntryBox>("txtLCC");
+}
+DatesGrid *WindowFixture::grid() const {
+    return child<DatesGrid>("Grid1");
+}
+CaptionFrame *WindowFixture::frame() const {
+    return child<CaptionFrame>("Frame1");
+}
+QLabel *WindowFixture::bar() const {
+    return child<QLabel>("SA");
+}
+QLineEdit *WindowFixture::ddg() const {
+    return child<QLineEdit>("txtDDG");
+}
+QLineEdit *WindowFixture::age() const {
+    return child<QLineEdit>("txtAG");
+}
+PanelStatusBar *WindowFixture::status() const {
+    return child<PanelStatusBar>("StatusBar1");
+}
+QAction *WindowFixture::action(const char *name) const {
+    return child<QAction>(name);
+}
+
+} // namespace tavelor::testing

@@ -1,0 +1,56 @@
+#pragma once
+
+// One place builds the main window for tests, benchmarks and tools: recording
+// fakes for every service, typed accessors for the controls, and a guard against
+// modal windows nobody expected.
+#include "fakes.h"
+#include "modalguard.h"
+#include "ui/form1.h"
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QScrollBar;
+
+namespace tavelor {
+class CaptionFrame;
+class DatesGrid;
+class LccEntryBox;
+class PanelStatusBar;
+} // namespace tavelor
+
+namespace tavelor::testing {
+
+// Style, fonts and translations, once per program.
+void ConfigureOnce();
+
+class WindowFixture {
+public:
+    // Shows the window and waits until it is exposed and active.
+    bool showAndActivate();
+
+private:
+    struct Configured {
+        Configured() { ConfigureOnce(); }
+    } m_configured; // before the window: it is built with the configured fonts
+
+public:
+    FakeServices fakes;
+    Form1 window{fakes.services};
+    ModalGuard modals;
+
+    template <typename T> T *child(const char *name) const {
+        return window.findChild<T *>(QLatin1String(name));
+    }
+    QScrollBar *scroll() const;
+    LccEntryBox *entry() const;
+    DatesGrid *grid() const;
+    CaptionFrame *frame() const;
+    QLabel *bar() const;
+    QLineEdit *ddg() const;
+    QLineEdit *age() const;
+    PanelStatusBar *status() const;
+    QAction *action(const char *name) const;
+};
+
+} // namespace tavelor::testing

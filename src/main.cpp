@@ -4,6 +4,7 @@
 #include "platform/systemclock.h"
 #include "ui/appsetup.h"
 #include "ui/form1.h"
+#include "ui/helpwindow.h"
 
 #include <QApplication>
 
@@ -13,7 +14,8 @@ int main(int argc, char *argv[]) {
 
     tavelor::SystemClock clock;
     tavelor::QtMessageBox messageBoxes;
-    tavelor::DesktopLauncher launcher;
+    tavelor::DesktopLauncher desktop;
+    tavelor::WindowedLauncher launcher(desktop, messageBoxes);
     tavelor::RunningProgram program;
     tavelor::Services services{clock, messageBoxes, launcher, program, program};
 

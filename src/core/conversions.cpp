@@ -139,12 +139,6 @@ double readDecimal(Reader &in) {
     return negative ? -magnitude : magnitude;
 }
 
-QLocale numberLocale() {
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    return locale;
-}
-
 } // namespace
 
 OverflowError::OverflowError()
@@ -231,12 +225,30 @@ QString IntegerText(long long value) {
     return QString::number(value);
 }
 
+QLocale EffectiveLocale(const QLocale &system) {
+    if (system.language() == QLocale::C)
+        return QLocale(QLocale::French, QLocale::France);
+    return system;
+}
+
+namespace {
+
+// Only the decimal separator follows the locale: digits, signs and exponent stay
+// the ones ValueOfText reads, whatever the locale would write for them.
+QString readableNumber(double value, int digits) {
+    QString text = QLocale::c().toString(value, 'G', digits);
+    text.replace(u'.', QLocale().decimalPoint());
+    return text;
+}
+
+} // namespace
+
 QString RealText(float value) {
-    return numberLocale().toString(double(value), 'G', 7);
+    return readableNumber(double(value), 7);
 }
 
 QString RealText(double value) {
-    return numberLocale().toString(value, 'G', 15);
+    return readableNumber(value, 15);
 }
 
 } // namespace tavelor

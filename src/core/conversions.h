@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QLocale>
 #include <QString>
 #include <QTime>
 
@@ -42,9 +43,15 @@ QString ShortDateText(QDate date);
 // The locale's long time form without a time-zone name: "14:07:09" in French.
 QString LongTimeText(QTime time);
 
+// The locale the texts follow: the system's, or French (France) where the system
+// names none (the C and POSIX locales).
+QLocale EffectiveLocale(const QLocale &system);
+
 QString IntegerText(long long value);
 // Shortest decimal text, at most 7 significant digits for a float and 15 for a
 // double; the locale's decimal separator; no trailing zeros, no digit grouping.
+// Digits, signs and the exponent are always "0"-"9", "-", "+" and "E", so
+// ValueOfText reads the text back whatever the locale would write for them.
 QString RealText(float value);
 QString RealText(double value);
 

@@ -1,5 +1,6 @@
 #include "appsetup.h"
 
+#include "core/conversions.h"
 #include "tavelor/version.h"
 
 #include <QApplication>
@@ -20,6 +21,15 @@ void ConfigureApplication(QApplication &app) {
     // Ties the windows to the installed desktop entry (icon, name in the task list).
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tavelor.Tavelor"));
     QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.tavelor.Tavelor")));
+    // Only the main window's own close and the quit command end the program; the
+    // other windows (print, manual, ...) close without ending it.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // A machine with no locale configured (C or POSIX) gets French, the program's
+    // language; a locale the user chose wins. A locale a caller already set stays.
+    if (QLocale() == QLocale::system())
+        QLocale::setDefault(EffectiveLocale(QLocale::system()));
+
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(fusion);
 

@@ -274,6 +274,7 @@ void Form1::buildMenus() {
 void Form1::wireEvents() {
     connect(HScroll1, &QScrollBar::valueChanged, this, &Form1::Recalculate);
     connect(cmqQUIT, &QPushButton::clicked, this, &Form1::Quit);
+    connect(StatusBar1, &PanelStatusBar::dayTurned, this, &Form1::RefreshForNewDay);
 
     // Escape anywhere in the window clicks the quit button.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -322,10 +323,28 @@ void Form1::Recalculate() {
     setColour(SA, QPalette::Window, fromStored(r.barColour));
     Frame1->setCaption(r.frameCaption);
     txtLCC->replaceText(r.entryText);
+    writeTable(r.table);
+    m_resultsShown = true;
+}
+
+void Form1::writeTable(const DatesTable &table) {
     for (std::int16_t row = 0; row < TableRowCount; ++row) {
-        const auto &cells = r.table[row].cells;
+        const auto &cells = table[row].cells;
         AddROW(row, cells[0], cells[1], cells[2], cells[3]);
     }
+    m_tableShown = true;
+}
+
+void Form1::RefreshForNewDay() {
+    // What counts from today moves with it; the length, the age and whatever is
+    // being typed stay. A table the user blanked stays blank.
+    if (!m_resultsShown)
+        return;
+    const Results r = ComputeResults(std::int16_t(HScroll1->value()), m_services.clock.Today());
+    DDG = r.ddg;
+    txtDDG->setText(r.conceptionText);
+    if (m_tableShown)
+        writeTable(r.table);
 }
 
 void Form1::AddROW(const std::int16_t &Ligne, const CellValue &A, const CellValue &B,
@@ -345,6 +364,7 @@ void Form1::EmptyEntryBox() {
 void Form1::ResetTable() {
     for (std::int16_t row = 0; row < TableRowCount; ++row)
         AddROW(row, QString(), QString(), QString(), QString());
+    m_tableShown = false;
 }
 
 void Form1::PresetTwelveWeeks() {

@@ -54,6 +54,8 @@ public:
     void Formula();
     void About();
     void Print();
+    // The day turned: recounts the conception date and the table from the new today.
+    void RefreshForNewDay();
 
     PrintWindow &printWindow() { return *m_printWindow; }
 
@@ -68,6 +70,7 @@ private:
     void wireEvents();
     void Load();
     void setHint(const QString &text);
+    void writeTable(const DatesTable &table);
     QAction *addMenuItem(QMenu *menu, const char *name, const QString &caption,
                          const QKeySequence &shortcut, void (Form1::*command)());
 
@@ -75,6 +78,8 @@ private:
     Twips m_units;
     std::int16_t LCC = 0;
     QDate DDG;
+    bool m_resultsShown = false;
+    bool m_tableShown = false;
 
     CaptionFrame *Frame1 = nullptr;
     QScrollBar *HScroll1 = nullptr;

@@ -138,6 +138,13 @@ void LccEntryBox::setLook(const QColor &background, bool border) {
 void LccEntryBox::keyPressEvent(QKeyEvent *event) {
     const int code = characterCode(*event);
     if (code < 0) {
+        // An Alt or Meta chord that no menu or shortcut took still carries its
+        // letter, which the line edit would type; only the handler lets text in.
+        const QString text = event->text();
+        if (!text.isEmpty() && text.at(0).isPrint()) {
+            event->ignore();
+            return;
+        }
         QLineEdit::keyPressEvent(event);
         return;
     }
@@ -149,6 +156,39 @@ void LccEntryBox::keyPressEvent(QKeyEvent *event) {
     }
     // Not cancelled: the box applies the key as it always would.
     QLineEdit::keyPressEvent(event);
+}
+
+void LccEntryBox::inputMethodEvent(QInputMethodEvent *event) {
+    // Composed characters (dead keys, input methods) arrive here rather than as
+    // key presses: each goes through the handler like a typed key, one at a time.
+    const QString commit = event->commitString();
+    QInputMethodEvent first(event->preeditString(), event->attributes());
+    if (commit.isEmpty()) {
+        first.setCommitString(QString(), event->replacementStart(), event->replacementLength());
+        QLineEdit::inputMethodEvent(&first);
+        event->accept();
+        return;
+    }
+    bool replacementDone = false;
+    for (const QChar character : commit) {
+        std::int16_t keyAscii = std::int16_t(character.unicode());
+        KeyPress(keyAscii);
+        if (keyAscii == 0)
+            continue;
+        QInputMethodEvent one(replacementDone ? QString() : event->preeditString(),
+                              replacementDone ? QList<QInputMethodEvent::Attribute>()
+                                              : event->attributes());
+        one.setCommitString(QString(character), replacementDone ? 0 : event->replacementStart(),
+                            replacementDone ? 0 : event->replacementLength());
+        QLineEdit::inputMethodEvent(&one);
+        replacementDone = true;
+    }
+    if (!replacementDone) {
+        // Nothing accepted: still end the composition so no preedit lingers.
+        QInputMethodEvent none;
+        QLineEdit::inputMethodEvent(&none);
+    }
+    event->accept();
 }
 
 void LccEntryBox::focusInEvent(QFocusEvent *event) {

@@ -59,7 +59,16 @@ QString PanelStatusBar::hint() const {
 }
 
 void PanelStatusBar::refreshDate() {
-    m_datePanel->setText(ShortDateText(m_clock.Today()));
+    const QDate today = m_clock.Today();
+    if (today == m_shownDate)
+        return;
+    const bool turned = m_shownDate.isValid();
+    m_shownDate = today;
+    m_datePanel->setText(ShortDateText(today));
+    // A label's text is not read through the accessibility tree; its description is.
+    m_datePanel->setAccessibleDescription(m_datePanel->text());
+    if (turned)
+        emit dayTurned();
 }
 
 } // namespace tavelor

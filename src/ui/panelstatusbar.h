@@ -26,6 +26,12 @@ public:
     QString hint() const;
     // Rereads the clock; also run every minute so the date turns at midnight.
     void refreshDate();
+
+signals:
+    // The date panel moved to another day.
+    void dayTurned();
+
+public:
     const QTimer *dateTimer() const { return m_dateTimer; }
 
 private:
@@ -33,6 +39,7 @@ private:
     QLabel *m_textPanel;
     QLabel *m_datePanel;
     QTimer *m_dateTimer;
+    QDate m_shownDate;
 };
 
 } // namespace tavelor

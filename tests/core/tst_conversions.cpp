@@ -38,6 +38,10 @@ private slots:
     void dateAndTimeTexts();
     void longTimeTextHasNoZoneInOtherLocales();
     void shortDateTextKeepsFourDigitYears();
+    void realTextReadsBackInEveryLocale_data();
+    void realTextReadsBackInEveryLocale();
+    void effectiveLocale_data();
+    void effectiveLocale();
 
     void realText_data();
     void realText();
@@ -279,6 +283,47 @@ void TestConversions::realText() {
     QFETCH(double, value);
     QFETCH(QString, expected);
     QCOMPARE(single ? RealText(float(value)) : RealText(value), expected);
+}
+
+void TestConversions::realTextReadsBackInEveryLocale_data() {
+    QTest::addColumn<QString>("locale");
+    // Swedish writes a real minus sign, Arabic and Persian their own digits,
+    // Swiss German an apostrophe between thousands.
+    for (const char *name : {"fr_FR", "sv_SE", "ar_EG", "fa_IR", "de_CH", "en_US"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestConversions::realTextReadsBackInEveryLocale() {
+    QFETCH(QString, locale);
+    QLocale::setDefault(QLocale(locale));
+    QStringList wrong;
+    for (const double value : {-1.0, -150.0, 0.0, 1.0, 32768.0, 9999999.0}) {
+        for (const QString &text : {RealText(value), RealText(float(value))})
+            if (ValueOfText(text) != value)
+                wrong << text;
+    }
+    // What the entry box does for "-" then "+" on an empty box.
+    const QString back = RealText(ValueOfText(RealText(ValueOfText(QString()) - 1)) + 1);
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u' ')));
+    QCOMPARE(back, QStringLiteral("0"));
+}
+
+void TestConversions::effectiveLocale_data() {
+    QTest::addColumn<QLocale>("system");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("C") << QLocale::c() << "fr_FR";
+    QTest::newRow("POSIX") << QLocale(QStringLiteral("POSIX")) << "fr_FR";
+    QTest::newRow("C.UTF-8") << QLocale(QStringLiteral("C.UTF-8")) << "fr_FR";
+    QTest::newRow("user's Swedish") << QLocale(QStringLiteral("sv_SE")) << "sv_SE";
+    QTest::newRow("user's English") << QLocale(QStringLiteral("en_GB")) << "en_GB";
+    QTest::newRow("user's Belgian French") << QLocale(QStringLiteral("fr_BE")) << "fr_BE";
+}
+
+void TestConversions::effectiveLocale() {
+    QFETCH(QLocale, system);
+    QFETCH(QString, expected);
+    QCOMPARE(EffectiveLocale(system).name(), expected);
 }
 
 void TestConversions::integerText() {

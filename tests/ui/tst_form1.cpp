@@ -58,6 +58,8 @@ private slots:
     void tabVisitsTheControlsInOrder();
     void closingTheWindowEndsTheProgram();
     void datePanelFollowsTheClock();
+    void aNewDayRecountsWhatCountsFromToday();
+    void aNewDayLeavesABlankOrEmptyWindowAlone();
     void gridTakesNoInputAndStaysReadable();
     void everyControlHasAFrenchAccessibleName();
 
@@ -418,6 +420,50 @@ void TestForm1::datePanelFollowsTheClock() {
     m_fakes->clock.today = QDate(2024, 3, 2); // midnight passes
     m_status->refreshDate();
     QCOMPARE(m_status->panel(2)->text(), QStringLiteral("02/03/2024"));
+}
+
+void TestForm1::aNewDayRecountsWhatCountsFromToday() {
+    m_scroll->setValue(45);
+    const QString age = m_age->text();
+    const QString bar = m_bar->text();
+    const QString caption = m_frame->caption();
+    // The user is typing another length when midnight passes.
+    m_entry->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(m_entry, QStringLiteral("7"));
+    const QString typed = m_entry->text();
+
+    m_fakes->clock.today = QDate(2024, 3, 2);
+    m_status->refreshDate();
+
+    const Results expected = ComputeResults(45, QDate(2024, 3, 2));
+    QCOMPARE(m_window->ddg(), expected.ddg);
+    QCOMPARE(m_window->ddg(), QDate(2023, 12, 28)); // one day after the 27th
+    QCOMPARE(m_ddg->text(), expected.conceptionText);
+    for (int r = 0; r < TableRowCount; ++r)
+        for (int c = 0; c < TableColumnCount; ++c)
+            QCOMPARE(cell(m_grid, r, c), CellText(expected.table[r].cells[c]));
+    QCOMPARE(m_entry->text(), typed);
+    QVERIFY(m_entry->hasFocus());
+    QCOMPARE(m_age->text(), age);
+    QCOMPARE(m_bar->text(), bar);
+    QCOMPARE(m_frame->caption(), caption);
+    QCOMPARE(m_scroll->value(), 45);
+}
+
+void TestForm1::aNewDayLeavesABlankOrEmptyWindowAlone() {
+    // No result yet: nothing appears.
+    m_fakes->clock.today = QDate(2024, 3, 2);
+    m_status->refreshDate();
+    QCOMPARE(m_ddg->text(), QString());
+    QCOMPARE(cell(m_grid, 1, 2), QString());
+
+    // A table the user blanked stays blank; the conception date still moves.
+    m_window->PresetTwelveWeeks();
+    m_fx->action("mnuRESET")->trigger();
+    m_fakes->clock.today = QDate(2024, 3, 3);
+    m_status->refreshDate();
+    QCOMPARE(m_ddg->text(), ComputeResults(55, QDate(2024, 3, 3)).conceptionText);
+    QCOMPARE(cell(m_grid, 0, 0), QString());
 }
 
 void TestForm1::gridTakesNoInputAndStaysReadable() {

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -28,6 +29,10 @@ private slots:
     void passingFocusChangesDoNotCommit_data();
     void passingFocusChangesDoNotCommit();
     void onlyDigitsAreTyped();
+    void altChordsTypeNothing_data();
+    void altChordsTypeNothing();
+    void composedTextGoesThroughTheHandler_data();
+    void composedTextGoesThroughTheHandler();
     void plusAndMinusStepWithoutCommitting_data();
     void plusAndMinusStepWithoutCommitting();
     void backspaceRemovesTheLastCharacter_data();
@@ -183,6 +188,64 @@ void TestLccEntryBox::onlyDigitsAreTyped() {
     type(QStringLiteral("4a .,/5*x"));
     QCOMPARE(m_entry->text(), QStringLiteral("45"));
     QCOMPARE(m_scroll->value(), 10);
+}
+
+void TestLccEntryBox::altChordsTypeNothing_data() {
+    QTest::addColumn<bool>("afterResults");
+    QTest::addColumn<int>("key");
+    QTest::newRow("Alt+X, no access key") << false << int(Qt::Key_X);
+    QTest::newRow("Alt+L once the frame lost its access key") << true << int(Qt::Key_L);
+    QTest::newRow("Alt+5") << false << int(Qt::Key_5);
+    QTest::newRow("Meta+X") << false << -int(Qt::Key_X);
+}
+
+void TestLccEntryBox::altChordsTypeNothing() {
+    QFETCH(bool, afterResults);
+    QFETCH(int, key);
+    if (afterResults)
+        m_window->PresetTwelveWeeks();
+    focusEntry();
+    m_entry->setText(QStringLiteral("4"));
+    m_entry->setCursorPosition(1);
+    const Qt::KeyboardModifier modifier = key < 0 ? Qt::MetaModifier : Qt::AltModifier;
+    QTest::keyClick(m_entry, Qt::Key(qAbs(key)), modifier);
+    QCOMPARE(m_entry->text(), QStringLiteral("4"));
+    QVERIFY(m_entry->hasFocus());
+    // The menus' access keys still work from the box.
+    QTest::keyClick(m_entry, Qt::Key_F, Qt::AltModifier);
+    QCOMPARE(m_entry->text(), QStringLiteral("4"));
+}
+
+void TestLccEntryBox::composedTextGoesThroughTheHandler_data() {
+    QTest::addColumn<QString>("commit");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("dead ^ then e") << "ê"
+                                   << "4";
+    QTest::newRow("dead ¨ then u") << "ü"
+                                   << "4";
+    QTest::newRow("failed composition gives the letter") << "e"
+                                                         << "4";
+    QTest::newRow("a digit from an input method") << "5"
+                                                  << "45";
+    QTest::newRow("mixed: only the digits") << "x7é8"
+                                            << "478";
+    QTest::newRow("plus steps, as typed") << "+"
+                                          << "5";
+}
+
+void TestLccEntryBox::composedTextGoesThroughTheHandler() {
+    QFETCH(QString, commit);
+    QFETCH(QString, after);
+    focusEntry();
+    m_entry->setText(QStringLiteral("4"));
+    m_entry->setCursorPosition(1);
+    QInputMethodEvent preedit(QStringLiteral("^"), {});
+    QApplication::sendEvent(m_entry, &preedit);
+    QInputMethodEvent composed;
+    composed.setCommitString(commit);
+    QApplication::sendEvent(m_entry, &composed);
+    QCOMPARE(m_entry->text(), after);
+    QCOMPARE(m_scroll->value(), 10); // nothing committed
 }
 
 void TestLccEntryBox::plusAndMinusStepWithoutCommitting_data() {

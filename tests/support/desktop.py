@@ -1,0 +1,121 @@
+"""Drives the real program from outside, as a person would: X key events through
+xdotool and wmctrl, and what is shown read back through the AT-SPI tree.
+Shared by the accessibility and end-to-end checks; run under xsession.sh."""
+import os
+import subprocess
+import sys
+import time
+
+SKIP = 77
+
+try:
+    import pyatspi
+except ImportError as error:  # pragma: no cover - depends on the machine
+    print(f"SKIPPED: pyatspi is not available ({error})")
+    sys.exit(SKIP)
+
+
+def require_bus():
+    try:
+        pyatspi.Registry.getDesktop(0).childCount
+    except Exception as error:
+        print(f"SKIPPED: the accessibility bus cannot start ({error})")
+        sys.exit(SKIP)
+
+
+def program_env(**overrides):
+    """The program's environment: X, accessibility on, no scaling; overrides last."""
+    env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+               QT_ACCESSIBILITY="1")
+    env.pop("QT_SCALE_FACTOR", None)
+    for key, value in overrides.items():
+        if value is None:
+            env.pop(key, None)
+        else:
+            env[key] = value
+    return env
+
+
+def walk(node, depth=0):
+    if node is None or depth > 30:
+        return
+    yield node
+    for index in range(node.childCount):
+        try:
+            child = node.getChildAtIndex(index)
+        except Exception:
+            continue
+        yield from walk(child, depth + 1)
+
+
+def find_application(names, timeout=20):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        desktop = pyatspi.Registry.getDesktop(0)
+        for index in range(desktop.childCount):
+            app = desktop.getChildAtIndex(index)
+            if app is not None and app.name in names:
+                return app
+        time.sleep(0.2)
+    return None
+
+
+def text_box(root, name):
+    """The node with this accessible name that holds text (not its label)."""
+    for node in walk(root):
+        if node.name == name and node.getRole() != pyatspi.ROLE_LABEL:
+            try:
+                node.queryText()
+                return node
+            except NotImplementedError:
+                continue
+    return None
+
+
+def text_of(node):
+    return node.queryText().getText(0, -1)
+
+
+def xdotool(*args, timeout=20):
+    result = subprocess.run(["xdotool", *args], capture_output=True, text=True,
+                            timeout=timeout)
+    return result.stdout.split()
+
+
+def find_window(title, timeout=10):
+    """The first visible X window with exactly this title, or None."""
+    found = xdotool("search", "--sync", "--onlyvisible", "--name", f"^{title}$",
+                    timeout=timeout) if timeout else xdotool("search", "--onlyvisible",
+                                                             "--name", f"^{title}$")
+    return found[0] if found else None
+
+
+def window_gone(title, timeout=5):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        if not xdotool("search", "--onlyvisible", "--name", f"^{title}$"):
+            return True
+        time.sleep(0.1)
+    return False
+
+
+def focus(window):
+    subprocess.run(["xdotool", "windowactivate", "--sync", window], capture_output=True,
+                   timeout=10)
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True, timeout=10)
+    time.sleep(0.3)
+
+
+def keys(*names):
+    subprocess.run(["xdotool", "key", "--delay", "60", *names], check=True, timeout=20)
+    time.sleep(0.3)
+
+
+def wait_for(read, expected, timeout=10):
+    """Polls read() until it gives expected; returns the last value read."""
+    deadline = time.time() + timeout
+    value = read()
+    while value != expected and time.time() < deadline:
+        time.sleep(0.2)
+        value = read()
+    return value

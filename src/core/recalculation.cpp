@@ -6,12 +6,23 @@
 
 namespace tavelor {
 
-std::int16_t WisserDays(std::int16_t lcc) {
+double WisserValue(double lcc) {
     // Bracket order matters for the last bit of the double; keep it as written.
-    const double l = lcc;
-    const double s = std::sqrt(l);
-    const double x = ((35.72 + 1.082 * s) + 1.472 * l) - (0.09749 * std::pow(l, 2)) / s;
-    return RoundToInteger(IntegerPart(x));
+    const double s = std::sqrt(lcc);
+    return ((35.72 + 1.082 * s) + 1.472 * lcc) - (0.09749 * std::pow(lcc, 2)) / s;
+}
+
+std::int16_t WisserDays(std::int16_t lcc) {
+    return RoundToInteger(IntegerPart(WisserValue(lcc)));
+}
+
+QString AgeText(int days) {
+    const int weeks = days / 7;
+    const int rest = days - 7 * weeks;
+    QString text = IntegerText(weeks) + QStringLiteral(" sem.");
+    if (rest > 0)
+        text += QStringLiteral(" et ") + IntegerText(rest) + QStringLiteral(" j.");
+    return text + QStringLiteral(" d'améno.");
 }
 
 Results ComputeResults(std::int16_t lcc, QDate today) {
@@ -30,10 +41,7 @@ Results ComputeResults(std::int16_t lcc, QDate today) {
     if (hasDays)
         r.barCaption += IntegerText(r.days) + u'J';
 
-    r.ageText = IntegerText(r.weeks) + QStringLiteral(" sem.");
-    if (hasDays)
-        r.ageText += QStringLiteral(" et ") + IntegerText(r.days) + QStringLiteral(" j.");
-    r.ageText += QStringLiteral(" d'améno.");
+    r.ageText = AgeText(r.j);
 
     r.barColour = (lcc >= 45 && lcc <= 84) ? ColourGreen : ColourRed;
     r.frameCaption = QStringLiteral("Longueur Crânio-Caudale de ") + IntegerText(lcc) +

@@ -16,9 +16,15 @@ inline constexpr std::uint32_t ColourRed = 0x0000FF;
 inline constexpr int LccMinimum = 1;
 inline constexpr int LccMaximum = 100;
 
+// The Wisser formula's value, in double precision, before its whole part is taken.
+double WisserValue(double lcc);
 // Days of amenorrhea from the crown-rump length in millimetres (Wisser): the
 // whole part of the formula evaluated in double precision.
 std::int16_t WisserDays(std::int16_t lcc);
+
+// An age in days of amenorrhea as weeks and days: "12 sem. et 3 j. d'améno.",
+// "12 sem. d'améno." when no day is left over.
+QString AgeText(int days);
 
 // Everything a recalculation shows for one length on one day.
 struct Results {

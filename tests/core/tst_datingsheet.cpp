@@ -1,0 +1,191 @@
+#include "core/conversions.h"
+#include "core/datingsheet.h"
+#include "core/recalculation.h"
+#include "support/referencetable.h"
+
+#include <QTest>
+
+using namespace tavelor;
+
+namespace {
+
+const DatingFormula &formulaNamed(const QString &key) {
+    const auto &all = DatingFormulas();
+    if (key == QLatin1String("robinson"))
+        return all[1];
+    if (key == QLatin1String("intergrowth"))
+        return all[2];
+    return all[0];
+}
+
+const QDate Today(2024, 3, 1);
+
+} // namespace
+
+class TestDatingSheet : public QObject {
+    Q_OBJECT
+
+private slots:
+    void publishedValues_data();
+    void publishedValues();
+    void scanTodayIsTheMainWindow();
+    void earlierScanMovesTheDates_data();
+    void earlierScanMovesTheDates();
+    void domainEdges_data();
+    void domainEdges();
+    void noticeNamesTheFormulasThatDrift();
+    void refusedInput_data();
+    void refusedInput();
+};
+
+void TestDatingSheet::publishedValues_data() {
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<int>("lcc");
+    QTest::addColumn<int>("days");
+    const auto rows =
+        testing::ReadTsv(QStringLiteral(TAVELOR_SUPPORT_DATA_DIR "/published_dating.tsv"), 4);
+    QVERIFY(rows.size() >= 8);
+    for (const QStringList &f : rows) {
+        QVERIFY(!f.isEmpty());
+        QTest::addRow("%s %s mm", qPrintable(f[0]), qPrintable(f[1]))
+            << f[0] << f[1].toInt() << f[2].toInt() * 7 + f[3].toInt();
+    }
+}
+
+void TestDatingSheet::publishedValues() {
+    QFETCH(QString, formula);
+    QFETCH(int, lcc);
+    QFETCH(int, days);
+    const DatingFormula &f = formulaNamed(formula);
+    QCOMPARE(f.days(lcc), days);
+    // The sheet reads the same, with the age texts of the main window.
+    const DatingSheet sheet = ComputeDatingSheet(lcc, Today, Today);
+    const FormulaReading &reading = sheet.readings[&f - DatingFormulas().data()];
+    QVERIFY(reading.inDomain);
+    QCOMPARE(reading.daysAtScan, days);
+    QCOMPARE(reading.ageAtScanText, AgeText(days));
+}
+
+void TestDatingSheet::scanTodayIsTheMainWindow() {
+    for (const QDate today : {Today, QDate(2023, 8, 9), QDate(2024, 12, 31)}) {
+        for (int lcc = LccMinimum; lcc <= LccMaximum; ++lcc) {
+            const Results main = ComputeResults(std::int16_t(lcc), today);
+            const DatingSheet sheet = ComputeDatingSheet(lcc, today, today);
+            const FormulaReading &wisser = sheet.wisser();
+            QVERIFY(wisser.inDomain);
+            QCOMPARE(wisser.daysAtScan, int(main.j));
+            QCOMPARE(wisser.conception, main.ddg);
+            QCOMPARE(wisser.conceptionText, main.conceptionText);
+            QCOMPARE(wisser.ageAtScanText, main.ageText);
+            QCOMPARE(wisser.ageTodayText, main.ageText);
+            QCOMPARE(wisser.differenceWithWisser, 0);
+            for (int r = 0; r < TableRowCount; ++r)
+                for (int c = 0; c < TableColumnCount; ++c)
+                    QCOMPARE(CellText(sheet.table[r].cells[c]), CellText(main.table[r].cells[c]));
+        }
+    }
+}
+
+void TestDatingSheet::earlierScanMovesTheDates_data() {
+    QTest::addColumn<int>("lcc");
+    QTest::addColumn<int>("daysAgo");
+    for (int lcc : {10, 52, 84})
+        for (int ago : {1, 30, 300})
+            QTest::addRow("%d mm, %d days ago", lcc, ago) << lcc << ago;
+}
+
+void TestDatingSheet::earlierScanMovesTheDates() {
+    QFETCH(int, lcc);
+    QFETCH(int, daysAgo);
+    const DatingSheet now = ComputeDatingSheet(lcc, Today, Today);
+    const DatingSheet earlier = ComputeDatingSheet(lcc, Today.addDays(-daysAgo), Today);
+    for (std::size_t i = 0; i < now.readings.size(); ++i) {
+        const FormulaReading &a = now.readings[i];
+        const FormulaReading &b = earlier.readings[i];
+        QCOMPARE(b.inDomain, a.inDomain);
+        if (!a.inDomain)
+            continue;
+        QCOMPARE(b.daysAtScan, a.daysAtScan);
+        QCOMPARE(b.conception, a.conception.addDays(-daysAgo));
+        QCOMPARE(b.daysToday, a.daysToday + daysAgo);
+        QCOMPARE(b.ageTodayText, AgeText(a.daysAtScan + daysAgo));
+        QCOMPARE(b.differenceWithWisser, a.differenceWithWisser);
+    }
+    QCOMPARE(earlier.table[1].cells[2], CellValue(now.wisser().conception.addDays(-daysAgo)));
+}
+
+void TestDatingSheet::domainEdges_data() {
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<int>("lcc");
+    QTest::addColumn<bool>("inDomain");
+    QTest::newRow("Robinson 9") << "robinson" << 9 << false;
+    QTest::newRow("Robinson 10") << "robinson" << 10 << true;
+    QTest::newRow("Robinson 84") << "robinson" << 84 << true;
+    QTest::newRow("Robinson 85") << "robinson" << 85 << false;
+    QTest::newRow("INTERGROWTH 14") << "intergrowth" << 14 << false;
+    QTest::newRow("INTERGROWTH 15") << "intergrowth" << 15 << true;
+    QTest::newRow("INTERGROWTH 95") << "intergrowth" << 95 << true;
+    QTest::newRow("INTERGROWTH 96") << "intergrowth" << 96 << false;
+    QTest::newRow("Wisser 1") << "wisser" << 1 << true;
+    QTest::newRow("Wisser 100") << "wisser" << 100 << true;
+}
+
+void TestDatingSheet::domainEdges() {
+    QFETCH(QString, formula);
+    QFETCH(int, lcc);
+    QFETCH(bool, inDomain);
+    const DatingFormula &f = formulaNamed(formula);
+    const DatingSheet sheet = ComputeDatingSheet(lcc, Today, Today);
+    const FormulaReading &reading = sheet.readings[&f - DatingFormulas().data()];
+    QCOMPARE(reading.inDomain, inDomain);
+    QCOMPARE(reading.conception.isValid(), inDomain);
+    QCOMPARE(reading.ageAtScanText.isEmpty(), !inDomain);
+}
+
+void TestDatingSheet::noticeNamesTheFormulasThatDrift() {
+    // 84 mm: Wisser 94 days, Robinson 99, INTERGROWTH-21st 100.
+    const DatingSheet at84 = ComputeDatingSheet(84, Today, Today);
+    QCOMPARE(at84.wisser().daysAtScan, 94);
+    QCOMPARE(at84.readings[1].differenceWithWisser, 5);
+    QCOMPARE(at84.readings[2].differenceWithWisser, 6);
+    QCOMPARE(at84.notice, QStringLiteral("Écart de 4 jours ou plus avec Wisser : Robinson (1975, "
+                                         "BMUS 2009) (+5 jours) et INTERGROWTH-21st (2014) (+6 "
+                                         "jours)."));
+    QCOMPARE(ComputeDatingSheet(55, Today, Today).notice, QString());
+    // Out of its domain a formula never raises the notice: at 90 mm only
+    // INTERGROWTH-21st may.
+    const DatingSheet at90 = ComputeDatingSheet(90, Today, Today);
+    QVERIFY(!at90.notice.contains(QStringLiteral("Robinson")));
+    QCOMPARE(DifferenceText(-2), QStringLiteral("-2 j"));
+    QCOMPARE(DifferenceText(0), QStringLiteral("0 j"));
+}
+
+void TestDatingSheet::refusedInput_data() {
+    QTest::addColumn<int>("lcc");
+    QTest::addColumn<QDate>("scan");
+    QTest::addColumn<int>("kind"); // -1: accepted
+    using Kind = DatingSheetError::Kind;
+    QTest::newRow("today") << 55 << Today << -1;
+    QTest::newRow("300 days ago") << 55 << Today.addDays(-300) << -1;
+    QTest::newRow("301 days ago") << 55 << Today.addDays(-301) << int(Kind::ScanDateTooOld);
+    QTest::newRow("tomorrow") << 55 << Today.addDays(1) << int(Kind::ScanDateInFuture);
+    QTest::newRow("no date") << 55 << QDate() << int(Kind::ScanDateInFuture);
+    QTest::newRow("0 mm") << 0 << Today << int(Kind::LengthOutOfRange);
+    QTest::newRow("101 mm") << 101 << Today << int(Kind::LengthOutOfRange);
+}
+
+void TestDatingSheet::refusedInput() {
+    QFETCH(int, lcc);
+    QFETCH(QDate, scan);
+    QFETCH(int, kind);
+    int thrown = -1;
+    try {
+        ComputeDatingSheet(lcc, scan, Today);
+    } catch (const DatingSheetError &error) {
+        thrown = int(error.kind());
+    }
+    QCOMPARE(thrown, kind);
+}
+
+QTEST_GUILESS_MAIN(TestDatingSheet)
+#include "tst_datingsheet.moc"

@@ -1,10 +1,14 @@
-// Renders the main window to PNG files: after start-up, at LCC 55 and at LCC 100.
+// Renders the windows to PNG files: the main window after start-up, at LCC 55 and
+// at LCC 100; the dating sheet at 84 mm for a scan 30 days ago.
 // Usage: tavelor_screenshot OUTPUT_DIR
 #include "support/windowfixture.h"
+#include "ui/datingsheetwindow.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QDir>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTest>
 
 int main(int argc, char *argv[]) {
@@ -28,5 +32,15 @@ int main(int argc, char *argv[]) {
     ok = save("tavelor-lcc55.png") && ok;
     fixture.scroll()->setValue(100);
     ok = save("tavelor-lcc100.png") && ok;
+
+    fixture.scroll()->setValue(84);
+    window.OpenDatingSheet();
+    tavelor::DatingSheetWindow *sheet = window.datingSheet();
+    if (!QTest::qWaitForWindowExposed(sheet))
+        return 1;
+    sheet->findChild<QDateEdit *>(QStringLiteral("sheetScanDate"))
+        ->setDate(fixture.fakes.clock.today.addDays(-30));
+    QApplication::processEvents();
+    ok = sheet->grab().save(out.filePath(QStringLiteral("tavelor-sheet-84.png"))) && ok;
     return ok ? 0 : 1;
 }

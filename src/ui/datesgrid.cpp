@@ -1,5 +1,8 @@
 #include "datesgrid.h"
 
+#include "classicfont.h"
+#include "core/conversions.h"
+
 #include <QHeaderView>
 
 namespace tavelor {
@@ -56,6 +59,16 @@ void DatesGrid::setText(const QString &text) {
                       item(m_row, 0)->text() + QStringLiteral(", ") + item(0, m_col)->text());
 }
 
+void DatesGrid::showTable(const DatesTable &table) {
+    for (int row = 0; row < rowCount(); ++row) {
+        for (int column = 0; column < columnCount(); ++column) {
+            setRow(row);
+            setCol(column);
+            setText(CellText(table[std::size_t(row)].cells[std::size_t(column)]));
+        }
+    }
+}
+
 QString DatesGrid::text(int row, int column) const {
     return item(row, column)->text();
 }
@@ -67,6 +80,26 @@ void DatesGrid::setColumnWidthTwips(int column, int twips, const Twips &units) {
 
 int DatesGrid::columnWidthTwips(int column) const {
     return m_columnTwips.value(column);
+}
+
+void DatesGrid::place(const Twips &units, int left, int top, int width, int height) {
+    setGeometry(units.rect(left, top, width, height));
+    setWidthTwips(width);
+    setFont(ClassicFont(8.25, true));
+    // The rows share the grid's height so none is hidden.
+    const int rowHeight = this->height() / rowCount();
+    for (int row = 0; row < rowCount(); ++row)
+        setRowHeight(row, rowHeight);
+}
+
+void DatesGrid::fitColumns(const Twips &units) {
+    // The grid reports its width as a single-precision number; the quotient is
+    // taken in double precision, so a width that a float cannot hold exactly
+    // rounds as the classic grid would.
+    const std::int16_t a = RoundToInteger(double(float(widthTwips())) / 5);
+    setColumnWidthTwips(0, std::int16_t(2 * a), units);
+    for (int column = 1; column < columnCount(); ++column)
+        setColumnWidthTwips(column, a, units);
 }
 
 } // namespace tavelor

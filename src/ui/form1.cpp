@@ -1,11 +1,13 @@
 #include "form1.h"
 
 #include "captionframe.h"
+#include "classicfont.h"
 #include "commands/dialogs.h"
 #include "commands/notes.h"
 #include "core/conversions.h"
 #include "core/recalculation.h"
 #include "datesgrid.h"
+#include "datingsheetwindow.h"
 #include "lccentrybox.h"
 #include "panelstatusbar.h"
 #include "printwindow.h"
@@ -40,13 +42,6 @@ constexpr double BarTop = 720;
 constexpr double BarHeight = 315;
 // The classic desktop colour, standing in for the desktop system colour.
 const QColor DesktopColour(0x3A, 0x6E, 0xA5);
-
-QFont sansSerif(double points, bool bold) {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
 
 // Reports mouse movement over one widget, without changing what it does.
 class MouseMoveWatcher : public QObject {
@@ -121,7 +116,7 @@ void Form1::buildControls() {
 
     Frame1 = named(new CaptionFrame(central), "Frame1");
     Frame1->setGeometry(m_units.rect(420, 360, 5535, 1155));
-    Frame1->setFont(sansSerif(12, false));
+    Frame1->setFont(ClassicFont(12, false));
     Frame1->setAutoFillBackground(true);
     setColour(Frame1, QPalette::Window, DesktopColour);
     setColour(Frame1, QPalette::WindowText, palette().color(QPalette::HighlightedText));
@@ -140,13 +135,13 @@ void Form1::buildControls() {
 
     txtLCC = named(new LccEntryBox(LCC, *HScroll1, m_services.messageBoxes, Frame1), "txtLCC");
     txtLCC->setGeometry(m_units.rect(120, 300, 435, 315));
-    txtLCC->setFont(sansSerif(9.75, true));
+    txtLCC->setFont(ClassicFont(9.75, true));
     txtLCC->setText(QStringLiteral("0"));
     txtLCC->setToolTip(QStringLiteral("Entrez la LCC en mm de 1 à 100"));
 
     SA = named(new QLabel(QStringLiteral("0"), Frame1), "SA");
     SA->setGeometry(m_units.rect(BarLeft, BarTop, 435, BarHeight));
-    SA->setFont(sansSerif(8.25, true));
+    SA->setFont(ClassicFont(8.25, true));
     SA->setAlignment(Qt::AlignCenter);
     SA->setFrameStyle(QFrame::Box | QFrame::Plain);
     SA->setAutoFillBackground(true);
@@ -169,33 +164,27 @@ void Form1::buildControls() {
     txtAG->setGeometry(m_units.rect(3360, 2040, 2295, 285));
 
     for (QLabel *label : {Label1, Label2}) {
-        label->setFont(sansSerif(8.25, true));
+        label->setFont(ClassicFont(8.25, true));
         setColour(label, QPalette::WindowText, DarkBlue);
     }
     for (QLineEdit *box : {txtDDG, txtAG}) {
-        box->setFont(sansSerif(8.25, true));
+        box->setFont(ClassicFont(8.25, true));
         box->setAlignment(Qt::AlignCenter);
         box->setTextMargins(0, 0, 0, 0);
     }
 
     Grid1 = named(new DatesGrid(TableRowCount, TableColumnCount, central), "Grid1");
-    Grid1->setGeometry(m_units.rect(420, 2460, 5475, 2595));
-    Grid1->setWidthTwips(5475);
-    Grid1->setFont(sansSerif(8.25, true));
-    // Ten rows share the grid's height so none is hidden.
-    const int rowHeight = Grid1->height() / TableRowCount;
-    for (int row = 0; row < TableRowCount; ++row)
-        Grid1->setRowHeight(row, rowHeight);
+    Grid1->place(m_units, 420, 2460, 5475, 2595);
 
     cmqQUIT = named(new QPushButton(QStringLiteral("Kenavo *{:-"), central), "cmqQUIT");
     cmqQUIT->setGeometry(m_units.rect(4620, 5160, 1275, 315));
-    cmqQUIT->setFont(sansSerif(8.25, true));
+    cmqQUIT->setFont(ClassicFont(8.25, true));
     cmqQUIT->setAutoDefault(false);
 
     StatusBar1 =
         named(new PanelStatusBar(m_services.clock, m_units, 5000, 1440, this), "StatusBar1");
     // The longest hint needs the compact face to fit its panel.
-    StatusBar1->setFont(sansSerif(8.25, false));
+    StatusBar1->setFont(ClassicFont(8.25, false));
     setStatusBar(StatusBar1);
 
     describeForScreenReaders();
@@ -251,6 +240,8 @@ void Form1::buildMenus() {
     separator(file, "F2");
     addMenuItem(file, "mnuPRINT", QStringLiteral("Im&primer"), QKeySequence(Qt::CTRL | Qt::Key_P),
                 &Form1::Print);
+    addMenuItem(file, "mnuFICHE", QStringLiteral("Fiche de &datation…"),
+                QKeySequence(Qt::CTRL | Qt::Key_D), &Form1::OpenDatingSheet);
     separator(file, "BE1");
     addMenuItem(file, "mnuQUIT", QStringLiteral("&Quitter"), QKeySequence(Qt::CTRL | Qt::Key_Q),
                 &Form1::Quit);
@@ -295,13 +286,7 @@ void Form1::wireEvents() {
 void Form1::Load() {
     LCC = 10;
     DDG = m_services.clock.Today();
-    // The grid reports its width as a single-precision number; the quotient is
-    // taken in double precision, so a width that a float cannot hold exactly
-    // rounds as the classic grid would.
-    const std::int16_t a = RoundToInteger(double(float(Grid1->widthTwips())) / 5);
-    Grid1->setColumnWidthTwips(0, std::int16_t(2 * a), m_units);
-    for (int column = 1; column < TableColumnCount; ++column)
-        Grid1->setColumnWidthTwips(column, a, m_units);
+    Grid1->fitColumns(m_units);
     setHint(QStringLiteral("Entrez dans la Case 'LCC' un Chiffre entre 1 et 100"));
 }
 
@@ -394,6 +379,13 @@ void Form1::About() {
 
 void Form1::Print() {
     m_printWindow->PrintCommand();
+}
+
+void Form1::OpenDatingSheet() {
+    // Built on first use only: nothing of it weighs on start-up.
+    if (!m_datingSheet)
+        m_datingSheet = std::make_unique<DatingSheetWindow>(m_services.clock);
+    m_datingSheet->openWith(HScroll1->value());
 }
 
 bool Form1::eventFilter(QObject *watched, QEvent *event) {

@@ -20,6 +20,7 @@ namespace tavelor {
 
 class CaptionFrame;
 class DatesGrid;
+class DatingSheetWindow;
 class LccEntryBox;
 class PanelStatusBar;
 class PrintWindow;
@@ -54,6 +55,9 @@ public:
     void Formula();
     void About();
     void Print();
+    // Opens (or raises) the dating sheet with the current length.
+    void OpenDatingSheet();
+    DatingSheetWindow *datingSheet() const { return m_datingSheet.get(); }
     // The day turned: recounts the conception date and the table from the new today.
     void RefreshForNewDay();
 
@@ -93,6 +97,7 @@ private:
     QPushButton *cmqQUIT = nullptr;
     PanelStatusBar *StatusBar1 = nullptr;
     std::unique_ptr<PrintWindow> m_printWindow;
+    std::unique_ptr<DatingSheetWindow> m_datingSheet;
 };
 
 } // namespace tavelor

@@ -148,6 +148,7 @@ void TestForm1::controlsCarryTheirNames() {
     const Item items[] = {
         {"mnuNOTES", "&Notes", {}},
         {"mnuPRINT", "Im&primer", QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {"mnuFICHE", "Fiche de &datation…", QKeySequence(Qt::CTRL | Qt::Key_D)},
         {"mnuQUIT", "&Quitter", QKeySequence(Qt::CTRL | Qt::Key_Q)},
         {"mnuLCC", "Saisie Manuelle de la &LCC", QKeySequence(Qt::Key_F2)},
         {"mnuRESET", "A&nnuler", {}},

@@ -1,0 +1,242 @@
+#include "datingsheetwindow.h"
+
+#include "classicfont.h"
+#include "core/conversions.h"
+#include "core/recalculation.h"
+#include "datesgrid.h"
+
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace tavelor {
+
+namespace {
+
+template <typename Widget> Widget *named(Widget *widget, const char *name) {
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+QLineEdit *readOnlyBox(const char *name) {
+    auto *box = named(new QLineEdit, name);
+    box->setReadOnly(true);
+    box->setFont(ClassicFont(8.25, true));
+    box->setAlignment(Qt::AlignCenter);
+    return box;
+}
+
+QString rangeText(const DatingFormula &formula) {
+    return QStringLiteral("%1–%2 mm").arg(formula.minimumLcc).arg(formula.maximumLcc);
+}
+
+} // namespace
+
+DatingSheetWindow::DatingSheetWindow(const Clock &clock, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_clock(clock)
+    , m_units(Twips::ForPrimaryScreen()) {
+    setObjectName(QStringLiteral("DatingSheet"));
+    setWindowTitle(QStringLiteral("Fiche de datation"));
+    setAttribute(Qt::WA_QuitOnClose, false);
+    buildFields();
+    describeForScreenReaders();
+
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
+    connect(sheetClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(sheetScanDate, &QDateEdit::dateChanged, this, &DatingSheetWindow::refresh);
+    connect(sheetLcc, &QSpinBox::valueChanged, this, &DatingSheetWindow::refresh);
+
+    boundScanDate();
+    sheetScanDate->setDate(m_clock.Today());
+    refresh();
+}
+
+void DatingSheetWindow::buildFields() {
+    sheetScanDate = named(new QDateEdit, "sheetScanDate");
+    sheetScanDate->setCalendarPopup(true);
+    sheetScanDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+
+    sheetLcc = named(new QSpinBox, "sheetLcc");
+    sheetLcc->setRange(LccMinimum, LccMaximum);
+
+    sheetAgeAtScan = readOnlyBox("sheetAgeAtScan");
+    sheetConception = readOnlyBox("sheetConception");
+    sheetAgeToday = readOnlyBox("sheetAgeToday");
+
+    auto *fields = new QFormLayout;
+    const auto label = [](const QString &text, QWidget *buddy) {
+        auto *l = new QLabel(text);
+        l->setBuddy(buddy);
+        return l;
+    };
+    fields->addRow(label(QStringLiteral("Date de l'é&chographie"), sheetScanDate), sheetScanDate);
+    fields->addRow(label(QStringLiteral("&LCC (mm)"), sheetLcc), sheetLcc);
+    fields->addRow(label(QStringLiteral("Âge à l'échographie"), sheetAgeAtScan), sheetAgeAtScan);
+    fields->addRow(label(QStringLiteral("Date estimée de conception"), sheetConception),
+                   sheetConception);
+    fields->addRow(label(QStringLiteral("Âge aujourd'hui"), sheetAgeToday), sheetAgeToday);
+
+    sheetTable = named(new DatesGrid(TableRowCount, TableColumnCount), "sheetTable");
+    sheetTable->place(m_units, 0, 0, 5475, 2595);
+    sheetTable->fitColumns(m_units);
+    sheetTable->setFixedSize(sheetTable->size());
+
+    const auto &formulas = DatingFormulas();
+    sheetFormulas = named(new QTableWidget(int(formulas.size()), 4), "sheetFormulas");
+    sheetFormulas->setHorizontalHeaderLabels({QStringLiteral("Âge à l'échographie"),
+                                              QStringLiteral("Conception"), QStringLiteral("Écart"),
+                                              QStringLiteral("Domaine")});
+    QStringList names;
+    for (const DatingFormula &formula : formulas)
+        names << formula.name;
+    sheetFormulas->setVerticalHeaderLabels(names);
+    sheetFormulas->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sheetFormulas->setSelectionMode(QAbstractItemView::NoSelection);
+    sheetFormulas->setWordWrap(false);
+    sheetFormulas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sheetFormulas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    for (int row = 0; row < sheetFormulas->rowCount(); ++row) {
+        for (int column = 0; column < sheetFormulas->columnCount(); ++column) {
+            auto *cell = new QTableWidgetItem;
+            cell->setFlags(Qt::ItemIsEnabled);
+            sheetFormulas->setItem(row, column, cell);
+        }
+        sheetFormulas->item(row, 3)->setText(rangeText(formulas[std::size_t(row)]));
+    }
+
+    sheetNotice = named(new QLabel, "sheetNotice");
+    sheetNotice->setWordWrap(true);
+    QPalette warning = sheetNotice->palette();
+    warning.setColor(QPalette::WindowText, QColor(0x80, 0, 0));
+    sheetNotice->setPalette(warning);
+
+    sheetClose = named(new QPushButton(QStringLiteral("Fermer")), "sheetClose");
+    auto *buttons = new QHBoxLayout;
+    buttons->setObjectName(QStringLiteral("sheetButtons"));
+    buttons->addStretch();
+    buttons->addWidget(sheetClose);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
+    layout->addLayout(fields);
+    layout->addWidget(sheetTable, 0, Qt::AlignHCenter);
+    layout->addWidget(sheetFormulas);
+    layout->addWidget(sheetNotice);
+    layout->addLayout(buttons);
+}
+
+void DatingSheetWindow::describeForScreenReaders() {
+    struct Description {
+        QWidget *widget;
+        const char *name;
+    };
+    const Description descriptions[] = {
+        {sheetScanDate, "Date de l'échographie"},
+        {sheetLcc, "LCC en millimètres à l'échographie"},
+        {sheetAgeAtScan, "Âge gestationnel à l'échographie"},
+        {sheetConception, "Date estimée de conception"},
+        {sheetAgeToday, "Âge gestationnel aujourd'hui"},
+        {sheetTable, "Dates de la grossesse"},
+        {sheetFormulas, "Comparaison des formules"},
+        {sheetNotice, "Avertissement"},
+        {sheetClose, "Fermer la fiche"},
+    };
+    for (const Description &d : descriptions)
+        d.widget->setAccessibleName(QString::fromUtf8(d.name));
+}
+
+void DatingSheetWindow::boundScanDate() {
+    const QDate today = m_clock.Today();
+    sheetScanDate->setDateRange(AddDays(today, -ScanDateReachDays), today);
+}
+
+void DatingSheetWindow::openWith(int lcc) {
+    // The day may have turned since the sheet was last open.
+    {
+        const QSignalBlocker quiet(sheetScanDate);
+        boundScanDate();
+    }
+    {
+        const QSignalBlocker quiet(sheetLcc);
+        sheetLcc->setValue(lcc);
+    }
+    refresh();
+    show();
+    raise();
+    activateWindow();
+}
+
+void DatingSheetWindow::refresh() {
+    try {
+        showSheet(ComputeDatingSheet(sheetLcc->value(), sheetScanDate->date(), m_clock.Today()));
+    } catch (const DatingSheetError &) {
+        showRefusal(QStringLiteral("La date de l'échographie doit se situer entre le %1 et "
+                                   "aujourd'hui.")
+                        .arg(ShortDateText(AddDays(m_clock.Today(), -ScanDateReachDays))));
+    }
+    emit sheetChanged();
+}
+
+void DatingSheetWindow::showSheet(const DatingSheet &sheet) {
+    m_sheet = sheet;
+    const FormulaReading &wisser = sheet.wisser();
+    sheetAgeAtScan->setText(wisser.ageAtScanText);
+    sheetConception->setText(wisser.conceptionText);
+    sheetAgeToday->setText(wisser.ageTodayText);
+
+    sheetTable->showTable(sheet.table);
+
+    for (int row = 0; row < sheetFormulas->rowCount(); ++row) {
+        const FormulaReading &reading = sheet.readings[std::size_t(row)];
+        const QString outside =
+            QStringLiteral("hors domaine (") + rangeText(*reading.formula) + u')';
+        sheetFormulas->item(row, 0)->setText(reading.inDomain ? reading.ageAtScanText : outside);
+        sheetFormulas->item(row, 1)->setText(reading.inDomain ? ShortDateText(reading.conception)
+                                                              : QString());
+        sheetFormulas->item(row, 2)->setText(
+            reading.inDomain ? DifferenceText(reading.differenceWithWisser) : QString());
+    }
+    fitFormulasTable();
+    sheetNotice->setText(sheet.notice);
+}
+
+void DatingSheetWindow::fitFormulasTable() {
+    // The table shows whole: every column as wide as its widest text, the window
+    // growing to hold it rather than scrolling or clipping.
+    sheetFormulas->resizeColumnsToContents();
+    sheetFormulas->resizeRowsToContents();
+    const int frame = 2 * sheetFormulas->frameWidth();
+    int width = frame + sheetFormulas->verticalHeader()->sizeHint().width();
+    for (int column = 0; column < sheetFormulas->columnCount(); ++column)
+        width += sheetFormulas->columnWidth(column);
+    int height = frame + sheetFormulas->horizontalHeader()->sizeHint().height();
+    for (int row = 0; row < sheetFormulas->rowCount(); ++row)
+        height += sheetFormulas->rowHeight(row);
+    sheetFormulas->setMinimumSize(width, height);
+    sheetFormulas->setMaximumHeight(height);
+}
+
+void DatingSheetWindow::showRefusal(const QString &why) {
+    m_sheet.reset();
+    for (QLineEdit *box : {sheetAgeAtScan, sheetConception, sheetAgeToday})
+        box->clear();
+    sheetTable->showTable(EmptyDatesTable());
+    for (int row = 0; row < sheetFormulas->rowCount(); ++row)
+        for (int column = 0; column < 3; ++column)
+            sheetFormulas->item(row, column)->setText(QString());
+    sheetNotice->setText(why);
+}
+
+} // namespace tavelor

@@ -1,0 +1,221 @@
+#include "core/conversions.h"
+#include "core/datingsheet.h"
+#include "core/recalculation.h"
+#include "support/windowfixture.h"
+#include "ui/captionframe.h"
+#include "ui/datesgrid.h"
+#include "ui/datingsheetwindow.h"
+#include "ui/lccentrybox.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+
+#include <memory>
+
+using namespace tavelor;
+using namespace tavelor::testing;
+
+namespace {
+
+// Everything the main window shows, to prove the sheet never writes into it.
+QStringList mainOutputs(const WindowFixture &fx) {
+    QStringList texts{fx.ddg()->text(),
+                      fx.age()->text(),
+                      fx.bar()->text(),
+                      fx.frame()->caption(),
+                      fx.entry()->text(),
+                      QString::number(fx.scroll()->value()),
+                      QString::number(fx.window.lcc()),
+                      fx.window.ddg().toString(Qt::ISODate)};
+    for (int r = 0; r < TableRowCount; ++r)
+        for (int c = 0; c < TableColumnCount; ++c)
+            texts << fx.grid()->text(r, c);
+    return texts;
+}
+
+} // namespace
+
+class TestDatingSheetWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void opensWithTheMainWindowsLengthAndToday();
+    void keyboardChangesUpdateEverything();
+    void formulasOutsideTheirDomain();
+    void survivesClosingAndReopening();
+    void everyControlHasAFrenchAccessibleName();
+
+private:
+    DatingSheetWindow *openSheet();
+    template <typename T> T *sheetChild(const char *name) {
+        return m_fx->window.datingSheet()->findChild<T *>(QLatin1String(name));
+    }
+
+    std::unique_ptr<WindowFixture> m_fx;
+};
+
+void TestDatingSheetWindow::init() {
+    m_fx = std::make_unique<WindowFixture>();
+    m_fx->fakes.clock.today = QDate(2024, 3, 15);
+    QVERIFY(m_fx->showAndActivate());
+}
+
+void TestDatingSheetWindow::cleanup() {
+    TAVELOR_VERIFY_NO_UNEXPECTED_MODALS(m_fx->modals);
+    m_fx.reset();
+}
+
+DatingSheetWindow *TestDatingSheetWindow::openSheet() {
+    m_fx->window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&m_fx->window))
+        return nullptr;
+    QTest::keyClick(&m_fx->window, Qt::Key_D, Qt::ControlModifier);
+    DatingSheetWindow *sheet = m_fx->window.datingSheet();
+    return sheet && QTest::qWaitForWindowExposed(sheet) ? sheet : nullptr;
+}
+
+void TestDatingSheetWindow::opensWithTheMainWindowsLengthAndToday() {
+    QVERIFY(!m_fx->window.datingSheet()); // nothing built before it is asked for
+    QAction *item = m_fx->action("mnuFICHE");
+    QVERIFY(item);
+    QCOMPARE(item->text(), QStringLiteral("Fiche de &datation…"));
+    QCOMPARE(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_D));
+
+    m_fx->window.PresetTwelveWeeks();
+    const QStringList before = mainOutputs(*m_fx);
+    DatingSheetWindow *sheet = openSheet();
+    QVERIFY(sheet && sheet->isVisible());
+    QVERIFY(!sheet->isModal());
+    QCOMPARE(sheet->objectName(), QStringLiteral("DatingSheet"));
+    QCOMPARE(sheet->windowTitle(), QStringLiteral("Fiche de datation"));
+    QVERIFY(!sheet->testAttribute(Qt::WA_QuitOnClose));
+
+    auto *date = sheetChild<QDateEdit>("sheetScanDate");
+    QCOMPARE(date->date(), QDate(2024, 3, 15));
+    QCOMPARE(date->displayFormat(), QStringLiteral("dd/MM/yyyy"));
+    QVERIFY(date->calendarPopup());
+    QCOMPARE(date->minimumDate(), QDate(2024, 3, 15).addDays(-300));
+    QCOMPARE(date->maximumDate(), QDate(2024, 3, 15));
+    QCOMPARE(sheetChild<QSpinBox>("sheetLcc")->value(), 55);
+
+    // Scanned today, the sheet says what the main window says.
+    QCOMPARE(sheetChild<QLineEdit>("sheetConception")->text(), m_fx->ddg()->text());
+    QCOMPARE(sheetChild<QLineEdit>("sheetAgeAtScan")->text(), m_fx->age()->text());
+    QCOMPARE(sheetChild<QLineEdit>("sheetAgeToday")->text(), m_fx->age()->text());
+    auto *table = sheetChild<DatesGrid>("sheetTable");
+    for (int r = 0; r < TableRowCount; ++r)
+        for (int c = 0; c < TableColumnCount; ++c)
+            QCOMPARE(table->text(r, c), m_fx->grid()->text(r, c));
+    QCOMPARE(table->font(), m_fx->grid()->font());
+    QCOMPARE(sheetChild<QLabel>("sheetNotice")->text(), QString());
+    QCOMPARE(mainOutputs(*m_fx), before);
+}
+
+void TestDatingSheetWindow::keyboardChangesUpdateEverything() {
+    m_fx->scroll()->setValue(52);
+    const QStringList before = mainOutputs(*m_fx);
+    DatingSheetWindow *sheet = openSheet();
+    QVERIFY(sheet);
+    auto *date = sheetChild<QDateEdit>("sheetScanDate");
+    auto *lcc = sheetChild<QSpinBox>("sheetLcc");
+    auto *conception = sheetChild<QLineEdit>("sheetConception");
+    auto *ageToday = sheetChild<QLineEdit>("sheetAgeToday");
+    auto *formulas = sheetChild<QTableWidget>("sheetFormulas");
+    auto *notice = sheetChild<QLabel>("sheetNotice");
+
+    // The scan was three days ago: the day section steps down with the arrow key.
+    date->setFocus();
+    date->setCurrentSection(QDateTimeEdit::DaySection);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(date, Qt::Key_Down);
+    QCOMPARE(date->date(), QDate(2024, 3, 12));
+    DatingSheet expected = ComputeDatingSheet(52, QDate(2024, 3, 12), QDate(2024, 3, 15));
+    QCOMPARE(conception->text(), expected.wisser().conceptionText);
+    QCOMPARE(ageToday->text(), AgeText(expected.wisser().daysAtScan + 3));
+    QCOMPARE(sheetChild<DatesGrid>("sheetTable")->text(1, 2),
+             ShortDateText(expected.wisser().conception));
+
+    // A typed date: 12 January.
+    date->setSelectedSection(QDateTimeEdit::DaySection);
+    QTest::keyClicks(date, QStringLiteral("12"));
+    date->setSelectedSection(QDateTimeEdit::MonthSection);
+    QTest::keyClicks(date, QStringLiteral("01"));
+    QCOMPARE(date->date(), QDate(2024, 1, 12));
+    expected = ComputeDatingSheet(52, QDate(2024, 1, 12), QDate(2024, 3, 15));
+    QCOMPARE(conception->text(), expected.wisser().conceptionText);
+    QCOMPARE(ageToday->text(), expected.wisser().ageTodayText);
+
+    // A length typed into the LCC field: 84 mm, where the formulas drift apart.
+    lcc->setFocus();
+    lcc->selectAll();
+    QTest::keyClicks(lcc, QStringLiteral("84"));
+    QCOMPARE(lcc->value(), 84);
+    expected = ComputeDatingSheet(84, QDate(2024, 1, 12), QDate(2024, 3, 15));
+    QCOMPARE(conception->text(), expected.wisser().conceptionText);
+    QCOMPARE(formulas->item(1, 0)->text(), expected.readings[1].ageAtScanText);
+    QCOMPARE(formulas->item(2, 1)->text(), ShortDateText(expected.readings[2].conception));
+    QCOMPARE(formulas->item(2, 2)->text(), QStringLiteral("+6 j"));
+    QCOMPARE(formulas->verticalHeaderItem(1)->text(), QStringLiteral("Robinson (1975, BMUS 2009)"));
+    QCOMPARE(formulas->horizontalHeaderItem(2)->text(), QStringLiteral("Écart"));
+    QCOMPARE(notice->text(), expected.notice);
+    QVERIFY(!notice->text().isEmpty());
+
+    QCOMPARE(mainOutputs(*m_fx), before);
+}
+
+void TestDatingSheetWindow::formulasOutsideTheirDomain() {
+    m_fx->scroll()->setValue(9);
+    QVERIFY(openSheet());
+    auto *formulas = sheetChild<QTableWidget>("sheetFormulas");
+    QCOMPARE(formulas->item(1, 0)->text(), QStringLiteral("hors domaine (10–84 mm)"));
+    QCOMPARE(formulas->item(1, 1)->text(), QString());
+    QCOMPARE(formulas->item(2, 0)->text(), QStringLiteral("hors domaine (15–95 mm)"));
+    QCOMPARE(formulas->item(0, 3)->text(), QStringLiteral("1–100 mm"));
+    QVERIFY(!formulas->item(0, 0)->text().startsWith(QStringLiteral("hors")));
+    QCOMPARE(sheetChild<QLabel>("sheetNotice")->text(), QString());
+}
+
+void TestDatingSheetWindow::survivesClosingAndReopening() {
+    DatingSheetWindow *sheet = openSheet();
+    QVERIFY(sheet);
+    QTest::keyClick(sheetChild<QSpinBox>("sheetLcc"), Qt::Key_Escape);
+    QVERIFY(!sheet->isVisible());
+    QCOMPARE(m_fx->fakes.program.endCount, 0);
+    QCOMPARE(m_fx->fakes.boxes.shown.size(), 0); // Escape did not reach the main window
+
+    m_fx->scroll()->setValue(70);
+    QCOMPARE(openSheet(), sheet); // one instance, raised again
+    QVERIFY(sheet->isVisible());
+    QCOMPARE(sheetChild<QSpinBox>("sheetLcc")->value(), 70);
+    QTest::mouseClick(sheetChild<QPushButton>("sheetClose"), Qt::LeftButton);
+    QVERIFY(!sheet->isVisible());
+    QCOMPARE(m_fx->fakes.program.endCount, 0);
+    QVERIFY(m_fx->window.isVisible());
+}
+
+void TestDatingSheetWindow::everyControlHasAFrenchAccessibleName() {
+    QVERIFY(openSheet());
+    for (const char *name :
+         {"sheetScanDate", "sheetLcc", "sheetAgeAtScan", "sheetConception", "sheetAgeToday",
+          "sheetTable", "sheetFormulas", "sheetNotice", "sheetClose"}) {
+        QWidget *widget = sheetChild<QWidget>(name);
+        QVERIFY2(widget, name);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY2(accessible && !accessible->text(QAccessible::Name).isEmpty(), name);
+    }
+}
+
+QTEST_MAIN(TestDatingSheetWindow)
+#include "tst_datingsheetwindow.moc"

@@ -4,6 +4,7 @@
 //   bench_window --child=tavelor|bare  one start-up, used by the start-up benchmark
 #include "support/windowfixture.h"
 #include "ui/appsetup.h"
+#include "ui/datingsheetwindow.h"
 
 #include <QApplication>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
 
@@ -75,6 +77,21 @@ void BM_DragSweep(benchmark::State &state) {
     state.counters["median_us_per_position"] = perPosition[perPosition.size() / 2];
 }
 BENCHMARK(BM_DragSweep)->Unit(benchmark::kMillisecond);
+
+// One update of the dating sheet after its length field changed: the core's
+// sheet, the three boxes, the forty cells, the formulas table and the notice.
+void BM_DatingSheetUpdate(benchmark::State &state) {
+    Window w;
+    w.fixture.window.OpenDatingSheet();
+    auto *lcc = w.fixture.window.datingSheet()->findChild<QSpinBox *>(QStringLiteral("sheetLcc"));
+    int value = 83;
+    for (auto _ : state) {
+        value = value == 83 ? 84 : 83;
+        lcc->setValue(value);
+    }
+    w.fixture.window.datingSheet()->close();
+}
+BENCHMARK(BM_DatingSheetUpdate)->Unit(benchmark::kMicrosecond);
 
 struct ChildRun {
     double exposedMs = 0; // from spawning the process to its first exposed window

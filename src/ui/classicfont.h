@@ -7,7 +7,11 @@ namespace tavelor {
 // The compact classic sans-serif face the layout was drawn for; the application
 // maps its name to a face the machine has.
 inline QFont ClassicFont(double points, bool bold) {
-    QFont font(QStringLiteral("MS Sans Serif"));
+    QFont font;
+    // Named by the faces that stand in for it: asking for a family the machine
+    // lacks costs a fallback search for every size and weight at start-up.
+    font.setFamilies({QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Arial Narrow"),
+                      QStringLiteral("DejaVu Sans")});
     font.setPointSizeF(points);
     font.setBold(bold);
     return font;

@@ -23,10 +23,13 @@ void keepFullContrastWhenDisabled(QWidget *widget) {
 } // namespace
 
 DatesGrid::DatesGrid(int rows, int columns, QWidget *parent)
-    : QTableWidget(rows, columns, parent)
+    : QTableWidget(parent)
     , m_columnTwips(columns, 0) {
+    // Headers hidden before the cells exist: they never measure their sections.
     horizontalHeader()->hide();
     verticalHeader()->hide();
+    setRowCount(rows);
+    setColumnCount(columns);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -1,4 +1,6 @@
+#include "output/qtprintpreview.h"
 #include "platform/desktoplauncher.h"
+#include "platform/qtfiledialog.h"
 #include "platform/qtmessagebox.h"
 #include "platform/runningprogram.h"
 #include "platform/systemclock.h"
@@ -17,7 +19,10 @@ int main(int argc, char *argv[]) {
     tavelor::DesktopLauncher desktop;
     tavelor::WindowedLauncher launcher(desktop, messageBoxes);
     tavelor::RunningProgram program;
-    tavelor::Services services{clock, messageBoxes, launcher, program, program};
+    tavelor::QtFileDialog fileDialogs;
+    tavelor::QtPrintPreview printPreview;
+    tavelor::Services services{clock,   messageBoxes, launcher,    program,
+                               program, fileDialogs,  printPreview};
 
     tavelor::Form1 window(services);
     window.show();

@@ -5,6 +5,10 @@
 #include <QFlags>
 #include <QString>
 
+#include <functional>
+
+class QPagedPaintDevice;
+
 namespace tavelor {
 
 // A message box's button set plus its icon. The values are the classic style
@@ -56,6 +60,24 @@ public:
     virtual void EndProgram() = 0;
 };
 
+// Asks the user where to save a file.
+class FileDialogService {
+public:
+    virtual ~FileDialogService() = default;
+    // The chosen path, or an empty text when the user cancelled.
+    virtual QString askSaveFileName(const QString &title, const QString &suggestedPath,
+                                    const QString &filter) = 0;
+};
+
+// Shows pages in a print preview, from which the user may print them.
+class PrintPreviewService {
+public:
+    virtual ~PrintPreviewService() = default;
+    // paint draws every page onto the device (a printer, or the preview's).
+    virtual void showPreview(const QString &title,
+                             const std::function<void(QPagedPaintDevice &)> &paint) = 0;
+};
+
 // What the windows receive from the desktop.
 struct Services {
     Clock &clock;
@@ -63,6 +85,8 @@ struct Services {
     ProgramLauncher &launcher;
     ProgramInfo &program;
     ProgramEnd &programEnd;
+    FileDialogService &fileDialogs;
+    PrintPreviewService &printPreview;
 };
 
 } // namespace tavelor

@@ -4,6 +4,14 @@
 #include "core/conversions.h"
 #include "core/recalculation.h"
 #include "datesgrid.h"
+#include "output/sheetpage.h"
+#include "tavelor/version.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QMimeData>
+#include <QStandardPaths>
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -41,9 +49,10 @@ QString rangeText(const DatingFormula &formula) {
 
 } // namespace
 
-DatingSheetWindow::DatingSheetWindow(const Clock &clock, QWidget *parent)
+DatingSheetWindow::DatingSheetWindow(Services &services, QWidget *parent)
     : QWidget(parent, Qt::Window)
-    , m_clock(clock)
+    , m_services(services)
+    , m_clock(services.clock)
     , m_units(Twips::ForPrimaryScreen()) {
     setObjectName(QStringLiteral("DatingSheet"));
     setWindowTitle(QStringLiteral("Fiche de datation"));
@@ -55,6 +64,9 @@ DatingSheetWindow::DatingSheetWindow(const Clock &clock, QWidget *parent)
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
     connect(sheetClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(sheetPrint, &QPushButton::clicked, this, &DatingSheetWindow::Print);
+    connect(sheetPdf, &QPushButton::clicked, this, &DatingSheetWindow::ExportPdf);
+    connect(sheetCopy, &QPushButton::clicked, this, &DatingSheetWindow::Copy);
     connect(sheetScanDate, &QDateEdit::dateChanged, this, &DatingSheetWindow::refresh);
     connect(sheetLcc, &QSpinBox::valueChanged, this, &DatingSheetWindow::refresh);
 
@@ -122,9 +134,14 @@ void DatingSheetWindow::buildFields() {
     warning.setColor(QPalette::WindowText, QColor(0x80, 0, 0));
     sheetNotice->setPalette(warning);
 
+    sheetPrint = named(new QPushButton(QStringLiteral("Imprimer…")), "sheetPrint");
+    sheetPdf = named(new QPushButton(QStringLiteral("Exporter en PDF…")), "sheetPdf");
+    sheetCopy = named(new QPushButton(QStringLiteral("Copier")), "sheetCopy");
     sheetClose = named(new QPushButton(QStringLiteral("Fermer")), "sheetClose");
     auto *buttons = new QHBoxLayout;
     buttons->setObjectName(QStringLiteral("sheetButtons"));
+    for (QPushButton *button : {sheetPrint, sheetPdf, sheetCopy})
+        buttons->addWidget(button);
     buttons->addStretch();
     buttons->addWidget(sheetClose);
 
@@ -151,6 +168,9 @@ void DatingSheetWindow::describeForScreenReaders() {
         {sheetTable, "Dates de la grossesse"},
         {sheetFormulas, "Comparaison des formules"},
         {sheetNotice, "Avertissement"},
+        {sheetPrint, "Imprimer la fiche"},
+        {sheetPdf, "Exporter la fiche en PDF"},
+        {sheetCopy, "Copier la fiche"},
         {sheetClose, "Fermer la fiche"},
     };
     for (const Description &d : descriptions)
@@ -226,6 +246,51 @@ void DatingSheetWindow::fitFormulasTable() {
         height += sheetFormulas->rowHeight(row);
     sheetFormulas->setMinimumSize(width, height);
     sheetFormulas->setMaximumHeight(height);
+}
+
+std::optional<SheetDocument> DatingSheetWindow::currentDocument() {
+    refresh();
+    if (!m_sheet)
+        return std::nullopt;
+    return SheetDocument{*m_sheet, QLatin1String(Version)};
+}
+
+void DatingSheetWindow::Print() {
+    const std::optional<SheetDocument> document = currentDocument();
+    if (!document)
+        return;
+    m_services.printPreview.showPreview(
+        QStringLiteral("Aperçu avant impression — Fiche de datation"),
+        [document](QPagedPaintDevice &device) { PaintSheetOn(device, *document); });
+}
+
+void DatingSheetWindow::ExportPdf() {
+    const std::optional<SheetDocument> document = currentDocument();
+    if (!document)
+        return;
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString path =
+        m_services.fileDialogs.askSaveFileName(QStringLiteral("Exporter la fiche en PDF"),
+                                               QDir(folder).filePath(SuggestedPdfName(*document)),
+                                               QStringLiteral("Documents PDF (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    if (const std::optional<QString> failure = WriteSheetPdf(*document, path))
+        m_services.messageBoxes.Show(QStringLiteral("La fiche n'a pas pu être enregistrée dans\r\n"
+                                                    "%1\r\n%2")
+                                         .arg(QDir::toNativeSeparators(path), *failure),
+                                     BoxStyle::OkOnly | BoxStyle::Stop,
+                                     QStringLiteral("Exporter en PDF"));
+}
+
+void DatingSheetWindow::Copy() {
+    const std::optional<SheetDocument> document = currentDocument();
+    if (!document)
+        return;
+    auto *data = new QMimeData;
+    data->setText(SheetPlainText(*document));
+    data->setHtml(SheetHtml(*document));
+    QApplication::clipboard()->setMimeData(data);
 }
 
 void DatingSheetWindow::showRefusal(const QString &why) {

@@ -384,7 +384,7 @@ void Form1::Print() {
 void Form1::OpenDatingSheet() {
     // Built on first use only: nothing of it weighs on start-up.
     if (!m_datingSheet)
-        m_datingSheet = std::make_unique<DatingSheetWindow>(m_services.clock);
+        m_datingSheet = std::make_unique<DatingSheetWindow>(m_services);
     m_datingSheet->openWith(HScroll1->value());
 }
 

@@ -116,6 +116,29 @@ def main():
             close_by_window_manager("Manuel de Tavelor")
             check("the program lives after the window manager closed it", alive(program))
 
+        # The dating sheet, its print preview with no printer installed, and closing
+        # both without ending the program.
+        desktop.focus(desktop.find_window("Tavelor"))
+        desktop.keys("ctrl+d")
+        sheet = desktop.find_window("Fiche de datation")
+        check("Ctrl+D opens the dating sheet", sheet is not None)
+        if sheet:
+            button = next((node for node in desktop.walk(app)
+                           if node.name == "Imprimer la fiche"), None)
+            check("the print button is in the accessibility tree", button is not None)
+            if button:
+                button.queryAction().doAction(0)
+                preview = desktop.find_window("Aperçu avant impression — Fiche de datation")
+                check("the print preview opens with no printer", preview is not None)
+                if preview:
+                    close_by_window_manager("Aperçu avant impression — Fiche de datation")
+                    check("the preview closes",
+                          desktop.window_gone("Aperçu avant impression — Fiche de datation"))
+            desktop.focus(desktop.find_window("Fiche de datation"))
+            desktop.keys("Escape")
+            check("Escape closes the dating sheet", desktop.window_gone("Fiche de datation"))
+            check("the program lives after the sheet closed", alive(program))
+
         # The main window's own close ends the program.
         close_by_window_manager("Tavelor")
         try:

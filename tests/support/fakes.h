@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 
 #include <functional>
@@ -79,13 +80,46 @@ public:
     void EndProgram() override { ++endCount; }
 };
 
+// Answers the save dialog with a preset path (empty: the user cancels).
+class FakeFileDialogs final : public FileDialogService {
+public:
+    struct Asked {
+        QString title;
+        QString suggestedPath;
+        QString filter;
+    };
+    QList<Asked> asked;
+    QString answer;
+
+    QString askSaveFileName(const QString &title, const QString &suggestedPath,
+                            const QString &filter) override {
+        asked.append({title, suggestedPath, filter});
+        return answer;
+    }
+};
+
+// Records each preview; a test may paint it onto a device of its own.
+class FakePrintPreview final : public PrintPreviewService {
+public:
+    QStringList titles;
+    std::function<void(QPagedPaintDevice &)> lastPaint;
+
+    void showPreview(const QString &title,
+                     const std::function<void(QPagedPaintDevice &)> &paint) override {
+        titles.append(title);
+        lastPaint = paint;
+    }
+};
+
 // Everything a window needs, faked.
 struct FakeServices {
     FakeClock clock;
     FakeMessageBoxes boxes;
     FakeLauncher launcher;
     FakeProgram program;
-    Services services{clock, boxes, launcher, program, program};
+    FakeFileDialogs fileDialogs;
+    FakePrintPreview printPreview;
+    Services services{clock, boxes, launcher, program, program, fileDialogs, printPreview};
 };
 
 } // namespace tavelor::testing

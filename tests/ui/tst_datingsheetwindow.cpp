@@ -1,11 +1,22 @@
 #include "core/conversions.h"
 #include "core/datingsheet.h"
 #include "core/recalculation.h"
+#include "output/sheettext.h"
 #include "support/windowfixture.h"
+#include "tavelor/version.h"
 #include "ui/captionframe.h"
 #include "ui/datesgrid.h"
 #include "ui/datingsheetwindow.h"
 #include "ui/lccentrybox.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QMimeData>
+#include <QPdfWriter>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <QAccessible>
 #include <QAction>
@@ -56,6 +67,10 @@ private slots:
     void formulasOutsideTheirDomain();
     void survivesClosingAndReopening();
     void everyControlHasAFrenchAccessibleName();
+    void printShowsThePageInThePreview();
+    void exportWritesThePdfWhereTheUserSays();
+    void exportFailureIsReportedInFrench();
+    void copyPutsTextAndHtmlOnTheClipboard();
 
 private:
     DatingSheetWindow *openSheet();
@@ -215,6 +230,82 @@ void TestDatingSheetWindow::everyControlHasAFrenchAccessibleName() {
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
         QVERIFY2(accessible && !accessible->text(QAccessible::Name).isEmpty(), name);
     }
+}
+
+void TestDatingSheetWindow::printShowsThePageInThePreview() {
+    m_fx->scroll()->setValue(84);
+    QVERIFY(openSheet());
+    auto *print = sheetChild<QPushButton>("sheetPrint");
+    QCOMPARE(print->text(), QStringLiteral("Imprimer…"));
+    QTest::mouseClick(print, Qt::LeftButton);
+    FakePrintPreview &preview = m_fx->fakes.printPreview;
+    QCOMPARE(preview.titles.size(), 1);
+    QVERIFY(preview.lastPaint);
+
+    // What the preview would show is the page the PDF export writes.
+    QBuffer printed;
+    QVERIFY(printed.open(QIODevice::WriteOnly));
+    {
+        QPdfWriter device(&printed);
+        preview.lastPaint(device);
+    }
+    QVERIFY(printed.data().startsWith("%PDF"));
+    QVERIFY(printed.data().size() > 4000);
+}
+
+void TestDatingSheetWindow::exportWritesThePdfWhereTheUserSays() {
+    QVERIFY(openSheet());
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    auto *pdf = sheetChild<QPushButton>("sheetPdf");
+    QCOMPARE(pdf->text(), QStringLiteral("Exporter en PDF…"));
+    FakeFileDialogs &dialogs = m_fx->fakes.fileDialogs;
+
+    // Cancelled: nothing written, nothing said.
+    dialogs.answer.clear();
+    QTest::mouseClick(pdf, Qt::LeftButton);
+    QCOMPARE(dialogs.asked.size(), 1);
+    QCOMPARE(dialogs.asked[0].suggestedPath,
+             QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                 .filePath(QStringLiteral("fiche-datation-2024-03-15.pdf")));
+    QVERIFY(dialogs.asked[0].filter.contains(QStringLiteral("*.pdf")));
+    QCOMPARE(QDir(temp.path()).entryList(QDir::Files).size(), 0);
+
+    dialogs.answer = temp.filePath(QStringLiteral("dupont.pdf"));
+    QTest::mouseClick(pdf, Qt::LeftButton);
+    QVERIFY(QFile(dialogs.answer).size() > 4000);
+    QVERIFY(QFile(dialogs.answer).open(QIODevice::ReadOnly));
+    QCOMPARE(m_fx->fakes.boxes.shown.size(), 0);
+}
+
+void TestDatingSheetWindow::exportFailureIsReportedInFrench() {
+    QVERIFY(openSheet());
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    QFile blocker(temp.filePath(QStringLiteral("blocker")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    m_fx->fakes.fileDialogs.answer = blocker.fileName() + QStringLiteral("/fiche.pdf");
+    QTest::mouseClick(sheetChild<QPushButton>("sheetPdf"), Qt::LeftButton);
+    QCOMPARE(m_fx->fakes.boxes.shown.size(), 1);
+    const auto &box = m_fx->fakes.boxes.shown.first();
+    QCOMPARE(box.style, 16);
+    QVERIFY(box.text.startsWith(QStringLiteral("La fiche n'a pas pu être enregistrée")));
+    QVERIFY(box.text.contains(QDir::toNativeSeparators(m_fx->fakes.fileDialogs.answer)));
+}
+
+void TestDatingSheetWindow::copyPutsTextAndHtmlOnTheClipboard() {
+    m_fx->scroll()->setValue(84);
+    DatingSheetWindow *sheet = openSheet();
+    QVERIFY(sheet);
+    QApplication::clipboard()->clear();
+    QTest::mouseClick(sheetChild<QPushButton>("sheetCopy"), Qt::LeftButton);
+    const QMimeData *data = QApplication::clipboard()->mimeData();
+    QVERIFY(data && data->hasText() && data->hasHtml());
+    const SheetDocument document{*sheet->sheet(), QLatin1String(Version)};
+    QCOMPARE(data->text(), SheetPlainText(document));
+    QCOMPARE(data->html(), SheetHtml(document));
+    QVERIFY(data->text().contains(sheetChild<QLineEdit>("sheetConception")->text()));
 }
 
 QTEST_MAIN(TestDatingSheetWindow)

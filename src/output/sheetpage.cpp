@@ -1,0 +1,169 @@
+#include "sheetpage.h"
+
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+namespace tavelor {
+
+namespace {
+
+constexpr double Margin = 150;
+constexpr double Width = PageWidth - 2 * Margin;
+constexpr double Padding = 12;
+
+QFont pageFont(int tenths, bool bold = false) {
+    QFont font;
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    font.setPixelSize(tenths);
+    font.setBold(bold);
+    return font;
+}
+
+// Draws page texts and notes those wider than their room.
+class PageWriter {
+public:
+    PageWriter(QPainter &painter, SheetLayout &layout)
+        : m_painter(painter)
+        , m_layout(layout) {}
+
+    void text(const QRectF &room, const QString &text, const QFont &font,
+              Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
+        if (text.isEmpty())
+            return;
+        const QFontMetricsF metrics(font);
+        if (metrics.horizontalAdvance(text) > room.width() || metrics.height() > room.height())
+            m_layout.clipped << text;
+        m_painter.setFont(font);
+        m_painter.drawText(room, int(align), text);
+    }
+
+    // A grid of cells; the first row and column are titles. Gives its rectangle.
+    QRectF table(double top, const QList<QStringList> &rows, const QList<double> &widths,
+                 double rowHeight, int fontSize) {
+        const QFont plain = pageFont(fontSize);
+        const QFont bold = pageFont(fontSize, true);
+        double y = top;
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            double x = Margin;
+            for (qsizetype c = 0; c < widths.size(); ++c) {
+                const QRectF cell(x, y, widths[c], rowHeight);
+                const bool title = r == 0 || c == 0;
+                if (title)
+                    m_painter.fillRect(cell, QColor(0xE8, 0xE8, 0xE8));
+                m_painter.setPen(QPen(Qt::gray, 2));
+                m_painter.drawRect(cell);
+                m_painter.setPen(Qt::black);
+                text(cell.adjusted(Padding, 0, -Padding, 0), rows[r].value(c),
+                     title ? bold : plain);
+                x += widths[c];
+            }
+            y += rowHeight;
+        }
+        return QRectF(Margin, top, Width, y - top);
+    }
+
+private:
+    QPainter &m_painter;
+    SheetLayout &m_layout;
+};
+
+} // namespace
+
+SheetLayout PaintSheetPage(QPainter &painter, const QRectF &pageRect,
+                           const SheetDocument &document) {
+    SheetLayout layout;
+    painter.save();
+    painter.translate(pageRect.topLeft());
+    painter.scale(pageRect.width() / PageWidth, pageRect.height() / PageHeight);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(QRectF(0, 0, PageWidth, PageHeight), Qt::white);
+    painter.setPen(Qt::black);
+    PageWriter write(painter, layout);
+
+    double y = Margin;
+    const QRectF heading(Margin, y, Width, 90);
+    write.text(heading, SheetHeading(), pageFont(63, true));
+    layout.blocks << heading;
+    y += 130;
+
+    const double factTop = y;
+    const QFont label = pageFont(35, true);
+    const QFont value = pageFont(35);
+    for (const SheetFact &fact : SheetFacts(document)) {
+        write.text(QRectF(Margin, y, 620, 55), fact.label, label);
+        write.text(QRectF(Margin + 640, y, Width - 640, 55), fact.value, value);
+        y += 55;
+    }
+    layout.blocks << QRectF(Margin, factTop, Width, y - factTop);
+    y += 50;
+
+    const double fifth = Width / 5;
+    layout.blocks << write.table(y, TableRows(document), {2 * fifth, fifth, fifth, fifth}, 58, 32);
+    y = layout.blocks.last().bottom() + 70;
+
+    layout.blocks << write.table(y, FormulaRows(document), {520, 520, 290, 200, 270}, 58, 30);
+    y = layout.blocks.last().bottom() + 40;
+
+    const QRectF notice(Margin, y, Width, 160);
+    if (!document.sheet.notice.isEmpty()) {
+        painter.setFont(pageFont(32));
+        painter.setPen(QColor(0x80, 0, 0));
+        const QRectF needed = painter.boundingRect(notice, Qt::TextWordWrap, document.sheet.notice);
+        if (needed.height() > notice.height())
+            layout.clipped << document.sheet.notice;
+        painter.drawText(notice, Qt::TextWordWrap, document.sheet.notice);
+        painter.setPen(Qt::black);
+    }
+    layout.blocks << notice;
+
+    const QRectF footer(Margin, PageHeight - Margin - 45, Width, 45);
+    painter.setPen(Qt::darkGray);
+    write.text(footer, SheetFooter(document), pageFont(27));
+    layout.blocks << footer;
+
+    painter.restore();
+    return layout;
+}
+
+void PaintSheetOn(QPagedPaintDevice &device, const SheetDocument &document) {
+    // The painter starts at the printable area's corner; the sheet starts at the
+    // paper's.
+    const int dpi = device.logicalDpiX();
+    const QPageLayout page = device.pageLayout();
+    const QRectF sheet(-QPointF(page.paintRectPixels(dpi).topLeft()),
+                       QSizeF(page.fullRectPixels(dpi).size()));
+    QPainter painter(&device);
+    PaintSheetPage(painter, sheet, document);
+}
+
+std::optional<QString> WriteSheetPdf(const SheetDocument &document, const QString &path) {
+    if (QFileInfo(path).isDir())
+        return QStringLiteral("un dossier porte déjà ce nom");
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    {
+        QPdfWriter writer(&file);
+        writer.setPageLayout(
+            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        writer.setResolution(300);
+        writer.setTitle(SheetHeading());
+        writer.setCreator(QStringLiteral("Tavelor ") + document.version);
+        PaintSheetOn(writer, document);
+    }
+    if (file.error() != QFileDevice::NoError) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return reason;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return std::nullopt;
+}
+
+} // namespace tavelor

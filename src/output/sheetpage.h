@@ -1,0 +1,39 @@
+#pragma once
+
+#include "sheettext.h"
+
+#include <QList>
+#include <QRectF>
+#include <QStringList>
+
+#include <optional>
+
+class QPagedPaintDevice;
+class QPainter;
+
+namespace tavelor {
+
+// The page is laid out in tenths of a millimetre on an A4 sheet, whatever it is
+// drawn on: preview, printer, PDF or image all get the same layout.
+inline constexpr double PageWidth = 2100;
+inline constexpr double PageHeight = 2970;
+
+// Where the page's blocks went, in tenths of a millimetre, and any text that did
+// not fit its room.
+struct SheetLayout {
+    QList<QRectF> blocks; // heading, facts, dates table, formulas table, notice, footer
+    QStringList clipped;
+};
+
+// Draws the page into pageRect (the whole A4 sheet, in the painter's coordinates).
+SheetLayout PaintSheetPage(QPainter &painter, const QRectF &pageRect,
+                           const SheetDocument &document);
+
+// Draws the page on a printer or PDF device, whatever margins it was given.
+void PaintSheetOn(QPagedPaintDevice &device, const SheetDocument &document);
+
+// Writes a one-page A4 PDF, atomically: on failure nothing is left at the path
+// and a file that stood there is untouched. Gives the reason of a failure.
+std::optional<QString> WriteSheetPdf(const SheetDocument &document, const QString &path);
+
+} // namespace tavelor

@@ -1,0 +1,128 @@
+#include "sheettext.h"
+
+#include "core/conversions.h"
+
+namespace tavelor {
+
+namespace {
+
+QString rangeText(const DatingFormula &formula) {
+    return QStringLiteral("%1–%2 mm").arg(formula.minimumLcc).arg(formula.maximumLcc);
+}
+
+// Pads every column to its widest text, two blanks apart.
+QString alignedText(const QList<QStringList> &rows) {
+    QList<qsizetype> widths;
+    for (const QStringList &row : rows)
+        for (qsizetype c = 0; c < row.size(); ++c) {
+            if (widths.size() <= c)
+                widths.append(0);
+            widths[c] = qMax(widths[c], row[c].size());
+        }
+    QString text;
+    for (const QStringList &row : rows) {
+        QString line;
+        for (qsizetype c = 0; c < row.size(); ++c)
+            line += c + 1 < row.size() ? row[c].leftJustified(widths[c] + 2) : row[c];
+        text += line.trimmed().isEmpty() ? QString() : line.trimmed() + u'\n';
+    }
+    return text;
+}
+
+QString htmlTable(const QList<QStringList> &rows) {
+    QString html = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">");
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        html += QStringLiteral("<tr>");
+        for (qsizetype c = 0; c < rows[r].size(); ++c) {
+            const bool title = r == 0 || c == 0;
+            const QString tag = title ? QStringLiteral("th") : QStringLiteral("td");
+            html +=
+                u'<' + tag + u'>' + rows[r][c].toHtmlEscaped() + QStringLiteral("</") + tag + u'>';
+        }
+        html += QStringLiteral("</tr>");
+    }
+    return html + QStringLiteral("</table>");
+}
+
+} // namespace
+
+QString SheetHeading() {
+    return QStringLiteral("Fiche de datation");
+}
+
+QList<SheetFact> SheetFacts(const SheetDocument &document) {
+    const DatingSheet &sheet = document.sheet;
+    const FormulaReading &wisser = sheet.wisser();
+    return {
+        {QStringLiteral("Date de l'échographie"), ShortDateText(sheet.scanDate)},
+        {QStringLiteral("LCC"), IntegerText(sheet.lcc) + QStringLiteral(" mm")},
+        {QStringLiteral("Âge à l'échographie"), wisser.ageAtScanText},
+        {QStringLiteral("Date estimée de conception"), wisser.conceptionText},
+        {QStringLiteral("Âge le ") + ShortDateText(sheet.today), wisser.ageTodayText},
+    };
+}
+
+QList<QStringList> FormulaRows(const SheetDocument &document) {
+    QList<QStringList> rows{{QStringLiteral("Formule"), QStringLiteral("Âge à l'échographie"),
+                             QStringLiteral("Conception"), QStringLiteral("Écart"),
+                             QStringLiteral("Domaine")}};
+    for (const FormulaReading &reading : document.sheet.readings) {
+        const DatingFormula &formula = *reading.formula;
+        if (reading.inDomain)
+            rows.append({formula.name, reading.ageAtScanText, ShortDateText(reading.conception),
+                         DifferenceText(reading.differenceWithWisser), rangeText(formula)});
+        else
+            rows.append({formula.name, QStringLiteral("hors domaine"), QString(), QString(),
+                         rangeText(formula)});
+    }
+    return rows;
+}
+
+QList<QStringList> TableRows(const SheetDocument &document) {
+    QList<QStringList> rows;
+    for (const TableRow &row : document.sheet.table) {
+        QStringList texts;
+        for (const CellValue &cell : row.cells)
+            texts << CellText(cell);
+        rows.append(texts);
+    }
+    return rows;
+}
+
+QString SheetFooter(const SheetDocument &document) {
+    return QStringLiteral("Tavelor %1 — formule de Wisser (1994) ; calculé le %2")
+        .arg(document.version, ShortDateText(document.sheet.today));
+}
+
+QString SheetPlainText(const SheetDocument &document) {
+    QString text = SheetHeading() + QStringLiteral("\n\n");
+    for (const SheetFact &fact : SheetFacts(document))
+        text += fact.label + QStringLiteral(" : ") + fact.value + u'\n';
+    text += u'\n' + alignedText(TableRows(document));
+    text += u'\n' + alignedText(FormulaRows(document));
+    if (!document.sheet.notice.isEmpty())
+        text += u'\n' + document.sheet.notice + u'\n';
+    return text + u'\n' + SheetFooter(document) + u'\n';
+}
+
+QString SheetHtml(const SheetDocument &document) {
+    QString html = QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body><h1>") +
+                   SheetHeading().toHtmlEscaped() + QStringLiteral("</h1>");
+    for (const SheetFact &fact : SheetFacts(document))
+        html += QStringLiteral("<p><b>") + fact.label.toHtmlEscaped() + QStringLiteral(" :</b> ") +
+                fact.value.toHtmlEscaped() + QStringLiteral("</p>");
+    html += htmlTable(TableRows(document)) + QStringLiteral("<p></p>") +
+            htmlTable(FormulaRows(document));
+    if (!document.sheet.notice.isEmpty())
+        html +=
+            QStringLiteral("<p>") + document.sheet.notice.toHtmlEscaped() + QStringLiteral("</p>");
+    return html + QStringLiteral("<p><small>") + SheetFooter(document).toHtmlEscaped() +
+           QStringLiteral("</small></p></body></html>");
+}
+
+QString SuggestedPdfName(const SheetDocument &document) {
+    return QStringLiteral("fiche-datation-%1.pdf")
+        .arg(document.sheet.scanDate.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+} // namespace tavelor

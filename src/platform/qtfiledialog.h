@@ -1,0 +1,14 @@
+#pragma once
+
+#include "services.h"
+
+namespace tavelor {
+
+// The toolkit's save dialog, in the user's language; it asks before replacing a file.
+class QtFileDialog final : public FileDialogService {
+public:
+    QString askSaveFileName(const QString &title, const QString &suggestedPath,
+                            const QString &filter) override;
+};
+
+} // namespace tavelor

@@ -1,3 +1,4 @@
+#include "core/datingsheet.h"
 #include "core/recalculation.h"
 
 #include <QLocale>
@@ -39,6 +40,16 @@ void BM_SweepAllLengths(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * (LccMaximum - LccMinimum + 1));
 }
 BENCHMARK(BM_SweepAllLengths)->Unit(benchmark::kMicrosecond);
+
+// Everything the dating sheet shows: three formulas, their dates and texts, the
+// table and the notice.
+void BM_DatingSheet(benchmark::State &state) {
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    const QDate today(2024, 3, 15);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ComputeDatingSheet(84, today.addDays(-30), today));
+}
+BENCHMARK(BM_DatingSheet)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

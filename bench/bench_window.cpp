@@ -2,6 +2,8 @@
 // window (menu bar and status bar) built here.
 //   bench_window                       all benchmarks, then the ratios
 //   bench_window --child=tavelor|bare  one start-up, used by the start-up benchmark
+#include "core/datingsheet.h"
+#include "output/sheetpage.h"
 #include "support/windowfixture.h"
 #include "ui/appsetup.h"
 #include "ui/datingsheetwindow.h"
@@ -14,6 +16,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -92,6 +95,19 @@ void BM_DatingSheetUpdate(benchmark::State &state) {
     w.fixture.window.datingSheet()->close();
 }
 BENCHMARK(BM_DatingSheetUpdate)->Unit(benchmark::kMicrosecond);
+
+// Writing the dating sheet's PDF: layout, text, embedded fonts, atomic save.
+void BM_ExportPdf(benchmark::State &state) {
+    const SheetDocument document{ComputeDatingSheet(84, QDate(2024, 1, 12), QDate(2024, 3, 15)),
+                                 QStringLiteral("1.0.0")};
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("fiche.pdf"));
+    for (auto _ : state) {
+        if (WriteSheetPdf(document, path))
+            state.SkipWithError("export failed");
+    }
+}
+BENCHMARK(BM_ExportPdf)->Unit(benchmark::kMillisecond);
 
 struct ChildRun {
     double exposedMs = 0; // from spawning the process to its first exposed window

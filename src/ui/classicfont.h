@@ -4,8 +4,8 @@
 
 namespace tavelor {
 
-// The compact classic sans-serif face the layout was drawn for; the application
-// maps its name to a face the machine has.
+// The compact classic sans-serif face the layout was drawn for, named by the
+// narrow faces that stand in for it.
 inline QFont ClassicFont(double points, bool bold) {
     QFont font;
     // Named by the faces that stand in for it: asking for a family the machine

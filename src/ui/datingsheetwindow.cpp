@@ -268,7 +268,9 @@ void DatingSheetWindow::ExportPdf() {
     const std::optional<SheetDocument> document = currentDocument();
     if (!document)
         return;
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QDir(folder).exists()) // not every account has one
+        folder = QDir::homePath();
     const QString path =
         m_services.fileDialogs.askSaveFileName(QStringLiteral("Exporter la fiche en PDF"),
                                                QDir(folder).filePath(SuggestedPdfName(*document)),

@@ -1,6 +1,6 @@
 // Pins the environment of every test program before its application object exists:
-// offscreen windows, French texts, and a data directory of its own, so no test
-// touches the user's files.
+// offscreen windows, French texts, and a home and data directory of their own,
+// so no test touches the user's files.
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QtGlobal>
@@ -10,9 +10,12 @@ namespace {
 void pinEnvironment() {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QTemporaryDir dataHome;
-    if (dataHome.isValid())
-        qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
+    static QTemporaryDir home;
+    if (home.isValid()) {
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral(".local/share"))));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+    }
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
 }
 

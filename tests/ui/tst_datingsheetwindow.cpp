@@ -261,15 +261,22 @@ void TestDatingSheetWindow::exportWritesThePdfWhereTheUserSays() {
     QCOMPARE(pdf->text(), QStringLiteral("Exporter en PDF…"));
     FakeFileDialogs &dialogs = m_fx->fakes.fileDialogs;
 
-    // Cancelled: nothing written, nothing said.
+    // Cancelled: nothing written, nothing said. With no documents folder the
+    // name is proposed in the home folder, else in the documents folder.
     dialogs.answer.clear();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QDir(documents).removeRecursively();
     QTest::mouseClick(pdf, Qt::LeftButton);
-    QCOMPARE(dialogs.asked.size(), 1);
+    QVERIFY(QDir().mkpath(documents));
+    QTest::mouseClick(pdf, Qt::LeftButton);
+    QCOMPARE(dialogs.asked.size(), 2);
     QCOMPARE(dialogs.asked[0].suggestedPath,
-             QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                 .filePath(QStringLiteral("fiche-datation-2024-03-15.pdf")));
+             QDir::home().filePath(QStringLiteral("fiche-datation-2024-03-15.pdf")));
+    QCOMPARE(dialogs.asked[1].suggestedPath,
+             QDir(documents).filePath(QStringLiteral("fiche-datation-2024-03-15.pdf")));
     QVERIFY(dialogs.asked[0].filter.contains(QStringLiteral("*.pdf")));
     QCOMPARE(QDir(temp.path()).entryList(QDir::Files).size(), 0);
+    QVERIFY(QDir(documents).entryList(QDir::Files).isEmpty());
 
     dialogs.answer = temp.filePath(QStringLiteral("dupont.pdf"));
     QTest::mouseClick(pdf, Qt::LeftButton);

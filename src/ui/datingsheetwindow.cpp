@@ -182,6 +182,14 @@ void DatingSheetWindow::boundScanDate() {
     sheetScanDate->setDateRange(AddDays(today, -ScanDateReachDays), today);
 }
 
+void DatingSheetWindow::RefreshForNewDay() {
+    {
+        const QSignalBlocker quiet(sheetScanDate);
+        boundScanDate();
+    }
+    refresh();
+}
+
 void DatingSheetWindow::openWith(int lcc) {
     // The day may have turned since the sheet was last open.
     {

@@ -32,6 +32,8 @@ public:
 
     // Shows the sheet for this length, keeping the scan date chosen before.
     void openWith(int lcc);
+    // The day turned: today's bounds and today's age move on.
+    void RefreshForNewDay();
     // What the sheet shows; empty while its fields are refused.
     const std::optional<DatingSheet> &sheet() const { return m_sheet; }
 

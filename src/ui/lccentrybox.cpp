@@ -160,34 +160,25 @@ void LccEntryBox::keyPressEvent(QKeyEvent *event) {
 
 void LccEntryBox::inputMethodEvent(QInputMethodEvent *event) {
     // Composed characters (dead keys, input methods) arrive here rather than as
-    // key presses: each goes through the handler like a typed key, one at a time.
-    const QString commit = event->commitString();
-    QInputMethodEvent first(event->preeditString(), event->attributes());
-    if (commit.isEmpty()) {
-        first.setCommitString(QString(), event->replacementStart(), event->replacementLength());
-        QLineEdit::inputMethodEvent(&first);
-        event->accept();
+    // key presses: each goes through the handler like a typed key.
+    if (event->commitString().isEmpty()) {
+        QLineEdit::inputMethodEvent(event);
         return;
     }
-    bool replacementDone = false;
-    for (const QChar character : commit) {
+    QInputMethodEvent replace;
+    replace.setCommitString(QString(), event->replacementStart(), event->replacementLength());
+    QLineEdit::inputMethodEvent(&replace);
+    for (const QChar character : event->commitString()) {
         std::int16_t keyAscii = std::int16_t(character.unicode());
         KeyPress(keyAscii);
         if (keyAscii == 0)
             continue;
-        QInputMethodEvent one(replacementDone ? QString() : event->preeditString(),
-                              replacementDone ? QList<QInputMethodEvent::Attribute>()
-                                              : event->attributes());
-        one.setCommitString(QString(character), replacementDone ? 0 : event->replacementStart(),
-                            replacementDone ? 0 : event->replacementLength());
-        QLineEdit::inputMethodEvent(&one);
-        replacementDone = true;
+        QInputMethodEvent typed;
+        typed.setCommitString(QString(character));
+        QLineEdit::inputMethodEvent(&typed);
     }
-    if (!replacementDone) {
-        // Nothing accepted: still end the composition so no preedit lingers.
-        QInputMethodEvent none;
-        QLineEdit::inputMethodEvent(&none);
-    }
+    QInputMethodEvent composing(event->preeditString(), event->attributes());
+    QLineEdit::inputMethodEvent(&composing);
     event->accept();
 }
 

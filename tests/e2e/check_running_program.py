@@ -35,6 +35,13 @@ def close_by_window_manager(title):
     subprocess.run(["wmctrl", "-F", "-c", title], check=True, timeout=10)
 
 
+def open_from_main(chord, title):
+    """Presses a shortcut in the main window; the window it opens, or None."""
+    desktop.focus(desktop.find_window("Tavelor"))
+    desktop.keys(chord)
+    return desktop.find_window(title)
+
+
 def find_text(root, wanted):
     for node in desktop.walk(root):
         try:
@@ -92,35 +99,27 @@ def main():
         close_by_window_manager("Form2")
         check("print window closed", desktop.window_gone("Form2"))
         check("the program lives after the print window closed", alive(program))
-        desktop.focus(desktop.find_window("Tavelor"))
-        desktop.keys("ctrl+p")
-        check("the print window opens again", desktop.find_window("Form2") is not None)
+        check("the print window opens again", open_from_main("ctrl+p", "Form2") is not None)
         box = desktop.wait_for(lambda: find_text(app, "DATESConception") is not None, True)
         check("the second opening shows DATESConception", box)
         close_by_window_manager("Form2")
         check("the program lives after the second close", alive(program))
 
         # F1 with no browser on the machine: the program's own help window.
-        desktop.focus(desktop.find_window("Tavelor"))
-        desktop.keys("F1")
-        help_window = desktop.find_window("Manuel de Tavelor")
+        help_window = open_from_main("F1", "Manuel de Tavelor")
         check("F1 shows the help window", help_window is not None)
         if help_window:
             desktop.focus(help_window)
             desktop.keys("Escape")
             check("Escape closes the help window", desktop.window_gone("Manuel de Tavelor"))
             check("the program lives after the help window closed", alive(program))
-            desktop.focus(desktop.find_window("Tavelor"))
-            desktop.keys("F1")
-            check("F1 shows it again", desktop.find_window("Manuel de Tavelor") is not None)
+            check("F1 shows it again", open_from_main("F1", "Manuel de Tavelor") is not None)
             close_by_window_manager("Manuel de Tavelor")
             check("the program lives after the window manager closed it", alive(program))
 
         # The dating sheet, its print preview with no printer installed, and closing
         # both without ending the program.
-        desktop.focus(desktop.find_window("Tavelor"))
-        desktop.keys("ctrl+d")
-        sheet = desktop.find_window("Fiche de datation")
+        sheet = open_from_main("ctrl+d", "Fiche de datation")
         check("Ctrl+D opens the dating sheet", sheet is not None)
         if sheet:
             button = next((node for node in desktop.walk(app)

@@ -8,6 +8,7 @@
 #include "ui/datesgrid.h"
 #include "ui/datingsheetwindow.h"
 #include "ui/lccentrybox.h"
+#include "ui/panelstatusbar.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -66,6 +67,7 @@ private slots:
     void keyboardChangesUpdateEverything();
     void formulasOutsideTheirDomain();
     void survivesClosingAndReopening();
+    void aNewDayMovesTheAgeToday();
     void everyControlHasAFrenchAccessibleName();
     void printShowsThePageInThePreview();
     void exportWritesThePdfWhereTheUserSays();
@@ -218,6 +220,23 @@ void TestDatingSheetWindow::survivesClosingAndReopening() {
     QVERIFY(!sheet->isVisible());
     QCOMPARE(m_fx->fakes.program.endCount, 0);
     QVERIFY(m_fx->window.isVisible());
+}
+
+void TestDatingSheetWindow::aNewDayMovesTheAgeToday() {
+    m_fx->scroll()->setValue(52);
+    QVERIFY(openSheet());
+    auto *date = sheetChild<QDateEdit>("sheetScanDate");
+    date->setDate(QDate(2024, 3, 10));
+
+    m_fx->fakes.clock.today = QDate(2024, 3, 16);
+    m_fx->status()->refreshDate();
+    const DatingSheet expected = ComputeDatingSheet(52, QDate(2024, 3, 10), QDate(2024, 3, 16));
+    QCOMPARE(sheetChild<QLineEdit>("sheetAgeToday")->text(), expected.wisser().ageTodayText);
+    QCOMPARE(sheetChild<QLineEdit>("sheetConception")->text(), expected.wisser().conceptionText);
+    QCOMPARE(date->maximumDate(), QDate(2024, 3, 16));
+    QCOMPARE(date->date(), QDate(2024, 3, 10)); // the scan itself does not move
+    // The main window recounts its own dates from the new day, as without a sheet.
+    QCOMPARE(m_fx->window.ddg(), ComputeResults(52, QDate(2024, 3, 16)).ddg);
 }
 
 void TestDatingSheetWindow::everyControlHasAFrenchAccessibleName() {

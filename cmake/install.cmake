@@ -17,8 +17,8 @@ install(FILES data/desktop/${TAVELOR_APP_ID}.desktop
 install(FILES data/desktop/${TAVELOR_APP_ID}.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 configure_file(data/desktop/${TAVELOR_APP_ID}.metainfo.xml.in
-               ${CMAKE_BINARY_DIR}/${TAVELOR_APP_ID}.metainfo.xml @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/${TAVELOR_APP_ID}.metainfo.xml
+               ${PROJECT_BINARY_DIR}/${TAVELOR_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/${TAVELOR_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 set(CPACK_GENERATOR DEB)

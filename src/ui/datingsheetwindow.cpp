@@ -70,7 +70,6 @@ DatingSheetWindow::DatingSheetWindow(Services &services, QWidget *parent)
     connect(sheetScanDate, &QDateEdit::dateChanged, this, &DatingSheetWindow::refresh);
     connect(sheetLcc, &QSpinBox::valueChanged, this, &DatingSheetWindow::refresh);
 
-    boundScanDate();
     sheetScanDate->setDate(m_clock.Today());
     refresh();
 }
@@ -179,23 +178,18 @@ void DatingSheetWindow::describeForScreenReaders() {
 
 void DatingSheetWindow::boundScanDate() {
     const QDate today = m_clock.Today();
-    sheetScanDate->setDateRange(AddDays(today, -ScanDateReachDays), today);
+    // A scan date chosen before the day turned is kept even when it has just
+    // fallen out of reach: the sheet says so instead of moving the scan.
+    const QDate earliest = AddDays(today, -ScanDateReachDays);
+    const QDate chosen = sheetScanDate->date();
+    sheetScanDate->setDateRange(chosen.isValid() ? std::min(earliest, chosen) : earliest, today);
 }
 
 void DatingSheetWindow::RefreshForNewDay() {
-    {
-        const QSignalBlocker quiet(sheetScanDate);
-        boundScanDate();
-    }
     refresh();
 }
 
 void DatingSheetWindow::openWith(int lcc) {
-    // The day may have turned since the sheet was last open.
-    {
-        const QSignalBlocker quiet(sheetScanDate);
-        boundScanDate();
-    }
     {
         const QSignalBlocker quiet(sheetLcc);
         sheetLcc->setValue(lcc);
@@ -207,6 +201,11 @@ void DatingSheetWindow::openWith(int lcc) {
 }
 
 void DatingSheetWindow::refresh() {
+    {
+        // Today may have moved since the last change.
+        const QSignalBlocker quiet(sheetScanDate);
+        boundScanDate();
+    }
     try {
         showSheet(ComputeDatingSheet(sheetLcc->value(), sheetScanDate->date(), m_clock.Today()));
     } catch (const DatingSheetError &) {
@@ -214,7 +213,6 @@ void DatingSheetWindow::refresh() {
                                    "aujourd'hui.")
                         .arg(ShortDateText(AddDays(m_clock.Today(), -ScanDateReachDays))));
     }
-    emit sheetChanged();
 }
 
 void DatingSheetWindow::showSheet(const DatingSheet &sheet) {

@@ -42,9 +42,6 @@ public:
     void ExportPdf();
     void Copy();
 
-signals:
-    void sheetChanged();
-
 private:
     void buildFields();
     void describeForScreenReaders();

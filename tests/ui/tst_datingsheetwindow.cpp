@@ -68,6 +68,7 @@ private slots:
     void formulasOutsideTheirDomain();
     void survivesClosingAndReopening();
     void aNewDayMovesTheAgeToday();
+    void aScanThatFallsOutOfReachIsNotMoved();
     void everyControlHasAFrenchAccessibleName();
     void printShowsThePageInThePreview();
     void exportWritesThePdfWhereTheUserSays();
@@ -237,6 +238,37 @@ void TestDatingSheetWindow::aNewDayMovesTheAgeToday() {
     QCOMPARE(date->date(), QDate(2024, 3, 10)); // the scan itself does not move
     // The main window recounts its own dates from the new day, as without a sheet.
     QCOMPARE(m_fx->window.ddg(), ComputeResults(52, QDate(2024, 3, 16)).ddg);
+}
+
+void TestDatingSheetWindow::aScanThatFallsOutOfReachIsNotMoved() {
+    QVERIFY(openSheet());
+    auto *date = sheetChild<QDateEdit>("sheetScanDate");
+    const QDate oldest = QDate(2024, 3, 15).addDays(-300);
+    date->setDate(oldest);
+    QVERIFY(!sheetChild<QLineEdit>("sheetConception")->text().isEmpty());
+
+    m_fx->fakes.clock.today = QDate(2024, 3, 16); // now 301 days after the scan
+    m_fx->status()->refreshDate();
+    QCOMPARE(date->date(), oldest);
+    QCOMPARE(sheetChild<QLineEdit>("sheetConception")->text(), QString());
+    QCOMPARE(sheetChild<QLineEdit>("sheetAgeToday")->text(), QString());
+    QCOMPARE(sheetChild<DatesGrid>("sheetTable")->text(1, 2), QString());
+    QVERIFY(!m_fx->window.datingSheet()->sheet().has_value());
+    QVERIFY(sheetChild<QLabel>("sheetNotice")
+                ->text()
+                .startsWith(QStringLiteral("La date de l'échographie doit se situer entre le ")));
+    // Nothing leaves the sheet while it is refused.
+    QApplication::clipboard()->clear();
+    QTest::mouseClick(sheetChild<QPushButton>("sheetCopy"), Qt::LeftButton);
+    const QMimeData *copied = QApplication::clipboard()->mimeData();
+    QVERIFY(!copied || !copied->hasText());
+    QTest::mouseClick(sheetChild<QPushButton>("sheetPdf"), Qt::LeftButton);
+    QCOMPARE(m_fx->fakes.fileDialogs.asked.size(), 0);
+
+    // A date within reach computes again, and the reach tightens.
+    date->setDate(QDate(2024, 3, 1));
+    QVERIFY(!sheetChild<QLineEdit>("sheetConception")->text().isEmpty());
+    QCOMPARE(date->minimumDate(), QDate(2024, 3, 16).addDays(-300));
 }
 
 void TestDatingSheetWindow::everyControlHasAFrenchAccessibleName() {

@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QMimeData>
 #include <QPdfWriter>
 #include <QStandardPaths>
@@ -70,6 +71,7 @@ private slots:
     void aNewDayMovesTheAgeToday();
     void aScanThatFallsOutOfReachIsNotMoved();
     void everyControlHasAFrenchAccessibleName();
+    void noTextIsClipped();
     void printShowsThePageInThePreview();
     void exportWritesThePdfWhereTheUserSays();
     void exportFailureIsReportedInFrench();
@@ -269,6 +271,35 @@ void TestDatingSheetWindow::aScanThatFallsOutOfReachIsNotMoved() {
     date->setDate(QDate(2024, 3, 1));
     QVERIFY(!sheetChild<QLineEdit>("sheetConception")->text().isEmpty());
     QCOMPARE(date->minimumDate(), QDate(2024, 3, 16).addDays(-300));
+}
+
+void TestDatingSheetWindow::noTextIsClipped() {
+    QVERIFY(openSheet());
+    auto *date = sheetChild<QDateEdit>("sheetScanDate");
+    auto *lcc = sheetChild<QSpinBox>("sheetLcc");
+    auto *formulas = sheetChild<QTableWidget>("sheetFormulas");
+    QStringList clipped;
+    const auto fits = [&clipped](const QWidget *widget, const QString &text, int room) {
+        if (QFontMetrics(widget->font()).horizontalAdvance(text) > room)
+            clipped << widget->objectName() + QStringLiteral(": ") + text;
+    };
+    // The longest weekday and month names fall in these months.
+    for (const QDate &scan : {QDate(2024, 3, 15), QDate(2023, 9, 20), QDate(2024, 2, 14)}) {
+        date->setDate(scan);
+        for (int value = LccMinimum; value <= LccMaximum; ++value) {
+            lcc->setValue(value);
+            QApplication::processEvents(); // the window grows to what it holds
+            for (const char *name : {"sheetAgeAtScan", "sheetConception", "sheetAgeToday"}) {
+                auto *box = sheetChild<QLineEdit>(name);
+                fits(box, box->text(), box->width() - 8);
+            }
+            for (int r = 0; r < formulas->rowCount(); ++r)
+                for (int c = 0; c < formulas->columnCount(); ++c)
+                    fits(formulas, formulas->item(r, c)->text(), formulas->columnWidth(c) - 4);
+            QVERIFY(formulas->width() >= formulas->minimumWidth());
+        }
+    }
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
 }
 
 void TestDatingSheetWindow::everyControlHasAFrenchAccessibleName() {

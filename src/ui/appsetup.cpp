@@ -4,7 +4,6 @@
 #include "tavelor/version.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -32,13 +31,6 @@ void ConfigureApplication(QApplication &app) {
 
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(fusion);
-
-    // The layout was drawn for a compact classic sans-serif face. Its widest
-    // texts (the frame caption at 12 pt, the long conception dates) only fit a
-    // narrow face; Liberation Sans Narrow ships with Debian.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Liberation Sans Narrow"),
-                                QStringLiteral("Arial Narrow"), QStringLiteral("DejaVu Sans")});
 
     // Qt's own texts (context menu, standard buttons) in the user's language.
     auto *translator = new QTranslator(&app);

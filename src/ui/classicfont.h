@@ -4,8 +4,9 @@
 
 namespace tavelor {
 
-// The compact classic sans-serif face the layout was drawn for, named by the
-// narrow faces that stand in for it.
+// The compact classic sans-serif face the layout was drawn for. Its widest texts
+// (the frame caption at 12 pt, the long conception dates) only fit a narrow face;
+// Liberation Sans Narrow ships with Debian.
 inline QFont ClassicFont(double points, bool bold) {
     QFont font;
     // Named by the faces that stand in for it: asking for a family the machine

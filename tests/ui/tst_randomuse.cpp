@@ -1,5 +1,5 @@
 // Seeded random use of the real window: keys, pastes, focus moves, shortcuts,
-// scroll steps and resets, with the window's invariants checked after every
+// scroll steps, resets and days that turn, with the window's invariants checked after every
 // step. TAVELOR_RANDOM_SEED repeats a run; TAVELOR_RANDOM_STEPS sets its length.
 #include "core/conversions.h"
 #include "core/recalculation.h"
@@ -7,6 +7,7 @@
 #include "ui/captionframe.h"
 #include "ui/datesgrid.h"
 #include "ui/lccentrybox.h"
+#include "ui/panelstatusbar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -160,14 +161,20 @@ void TestRandomUse::randomSequences() {
             scroll->triggerAction(random.bounded(2) ? QAbstractSlider::SliderSingleStepAdd
                                                     : QAbstractSlider::SliderPageStepSub);
             break;
-        default:
-            if (random.bounded(3) == 0) {
+        default: {
+            const int pick = random.bounded(12);
+            if (pick < 4) {
                 reset->trigger();
                 resetSinceRecalculation = true;
+            } else if (pick == 4) {
+                // Midnight passes: the dates recount from the new day.
+                fakes.clock.today = fakes.clock.today.addDays(1);
+                fx.status()->refreshDate();
             } else {
                 QTest::keyClick(focus, movingKeys[random.bounded(5)]);
             }
             break;
+        }
         }
 
         // A failure report appears exactly when the handler ran on an overflowing text.

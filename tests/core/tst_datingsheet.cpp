@@ -1,6 +1,7 @@
 #include "core/conversions.h"
 #include "core/datingsheet.h"
 #include "core/recalculation.h"
+#include "support/chronocalendar.h"
 #include "support/referencetable.h"
 
 #include <QTest>
@@ -34,6 +35,8 @@ private slots:
     void domainEdges_data();
     void domainEdges();
     void noticeNamesTheFormulasThatDrift();
+    void everyScanDateAgainstChrono_data();
+    void everyScanDateAgainstChrono();
     void refusedInput_data();
     void refusedInput();
 };
@@ -158,6 +161,51 @@ void TestDatingSheet::noticeNamesTheFormulasThatDrift() {
     QVERIFY(!at90.notice.contains(QStringLiteral("Robinson")));
     QCOMPARE(DifferenceText(-2), QStringLiteral("-2 j"));
     QCOMPARE(DifferenceText(0), QStringLiteral("0 j"));
+}
+
+void TestDatingSheet::everyScanDateAgainstChrono_data() {
+    QTest::addColumn<QDate>("today");
+    // Across a leap day, a year's end and a month's end.
+    QTest::newRow("2024-03-15") << QDate(2024, 3, 15);
+    QTest::newRow("2025-01-02") << QDate(2025, 1, 2);
+    QTest::newRow("2023-08-31") << QDate(2023, 8, 31);
+}
+
+void TestDatingSheet::everyScanDateAgainstChrono() {
+    using namespace testing;
+    namespace chr = std::chrono;
+    QFETCH(QDate, today);
+    const chr::sys_days now = toSysDays(today);
+    int checked = 0;
+    for (int lcc = LccMinimum; lcc <= LccMaximum; ++lcc) {
+        for (int ago = lcc % 3; ago <= ScanDateReachDays; ago += 3) {
+            const chr::sys_days scan = now - chr::days{ago};
+            const DatingSheet sheet = ComputeDatingSheet(lcc, toQDate(scan), today);
+            for (const FormulaReading &reading : sheet.readings) {
+                if (!reading.inDomain)
+                    continue;
+                const chr::sys_days conception = scan - chr::days{reading.daysAtScan - 14};
+                if (reading.conception != toQDate(conception) ||
+                    reading.daysToday != reading.daysAtScan + ago)
+                    QFAIL(qPrintable(QStringLiteral("%1 mm, %2 days ago, %3")
+                                         .arg(lcc)
+                                         .arg(ago)
+                                         .arg(reading.formula->name)));
+            }
+            const chr::sys_days wisser = toSysDays(sheet.wisser().conception);
+            for (const DatedCell &cell : DatedCells) {
+                const auto *date = std::get_if<QDate>(&sheet.table[cell.row].cells[cell.column]);
+                if (!date || *date != toQDate(cellDate(cell, wisser)))
+                    QFAIL(qPrintable(QStringLiteral("%1 mm, %2 days ago: cell (%3, %4)")
+                                         .arg(lcc)
+                                         .arg(ago)
+                                         .arg(cell.row)
+                                         .arg(cell.column)));
+            }
+            ++checked;
+        }
+    }
+    QVERIFY(checked > 10000); // every length at one scan date in three, shifted per length
 }
 
 void TestDatingSheet::refusedInput_data() {

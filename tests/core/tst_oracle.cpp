@@ -17,37 +17,6 @@ using namespace tavelor;
 using namespace tavelor::testing;
 namespace chr = std::chrono;
 
-namespace {
-
-// The dated cells of the table: row, column and offset from the conception date.
-struct DatedCell {
-    int row;
-    int column;
-    int weeks;  // whole weeks, or
-    int months; // calendar months (only the ideal delivery date)
-};
-
-constexpr std::array<DatedCell, 16> DatedCells{{
-    {1, 2, 0, 0},
-    {2, 1, 35, 0},
-    {2, 2, 0, 9},
-    {2, 3, 40, 0},
-    {3, 2, 5, 0},
-    {3, 3, 12, 0},
-    {4, 3, 13, 0},
-    {5, 1, 9, 0},
-    {5, 2, 10, 0},
-    {5, 3, 11, 0},
-    {6, 1, 12, 0},
-    {6, 2, 14, 0},
-    {6, 3, 16, 0},
-    {7, 2, 20, 0},
-    {8, 2, 24, 0},
-    {9, 2, 30, 0},
-}};
-
-} // namespace
-
 class TestOracle : public QObject {
     Q_OBJECT
 
@@ -95,8 +64,7 @@ void TestOracle::everyDayAgainstChrono() {
                                  .arg(r.j)
                                  .arg(r.ddg.toString(Qt::ISODate))));
         for (const DatedCell &cell : DatedCells) {
-            const chr::sys_days expected =
-                cell.months ? plusMonths(ddg, cell.months) : ddg + chr::weeks{cell.weeks};
+            const chr::sys_days expected = cellDate(cell, ddg);
             const auto *date = std::get_if<QDate>(&r.table[cell.row].cells[cell.column]);
             if (!date || *date != toQDate(expected))
                 QFAIL(qPrintable(QStringLiteral("LCC %1, today %2: cell (%3, %4)")

@@ -18,6 +18,10 @@ double DatingFormula::exactDays(double lcc) const {
     return 0;
 }
 
+QString DatingFormula::domainText() const {
+    return QStringLiteral("%1–%2 mm").arg(minimumLcc).arg(maximumLcc);
+}
+
 int DatingFormula::days(int lcc) const {
     // Wisser goes through the main window's own computation, so both agree to
     // the last bit.

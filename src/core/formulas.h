@@ -19,6 +19,8 @@ struct DatingFormula {
     Rounding rounding;
 
     bool covers(int lcc) const { return lcc >= minimumLcc && lcc <= maximumLcc; }
+    // The domain as shown: "10–84 mm".
+    QString domainText() const;
     // The formula's value before rounding.
     double exactDays(double lcc) const;
     // Whole days, rounded as the formula's authors round.

@@ -6,10 +6,6 @@ namespace tavelor {
 
 namespace {
 
-QString rangeText(const DatingFormula &formula) {
-    return QStringLiteral("%1–%2 mm").arg(formula.minimumLcc).arg(formula.maximumLcc);
-}
-
 // Pads every column to its widest text, two blanks apart.
 QString alignedText(const QList<QStringList> &rows) {
     QList<qsizetype> widths;
@@ -70,10 +66,10 @@ QList<QStringList> FormulaRows(const SheetDocument &document) {
         const DatingFormula &formula = *reading.formula;
         if (reading.inDomain)
             rows.append({formula.name, reading.ageAtScanText, ShortDateText(reading.conception),
-                         DifferenceText(reading.differenceWithWisser), rangeText(formula)});
+                         DifferenceText(reading.differenceWithWisser), formula.domainText()});
         else
             rows.append({formula.name, QStringLiteral("hors domaine"), QString(), QString(),
-                         rangeText(formula)});
+                         formula.domainText()});
     }
     return rows;
 }

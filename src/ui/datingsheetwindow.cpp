@@ -43,16 +43,11 @@ QLineEdit *readOnlyBox(const char *name) {
     return box;
 }
 
-QString rangeText(const DatingFormula &formula) {
-    return QStringLiteral("%1–%2 mm").arg(formula.minimumLcc).arg(formula.maximumLcc);
-}
-
 } // namespace
 
 DatingSheetWindow::DatingSheetWindow(Services &services, QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_services(services)
-    , m_clock(services.clock)
     , m_units(Twips::ForPrimaryScreen()) {
     setObjectName(QStringLiteral("DatingSheet"));
     setWindowTitle(QStringLiteral("Fiche de datation"));
@@ -70,7 +65,7 @@ DatingSheetWindow::DatingSheetWindow(Services &services, QWidget *parent)
     connect(sheetScanDate, &QDateEdit::dateChanged, this, &DatingSheetWindow::refresh);
     connect(sheetLcc, &QSpinBox::valueChanged, this, &DatingSheetWindow::refresh);
 
-    sheetScanDate->setDate(m_clock.Today());
+    sheetScanDate->setDate(m_services.clock.Today());
     refresh();
 }
 
@@ -124,7 +119,7 @@ void DatingSheetWindow::buildFields() {
             cell->setFlags(Qt::ItemIsEnabled);
             sheetFormulas->setItem(row, column, cell);
         }
-        sheetFormulas->item(row, 3)->setText(rangeText(formulas[std::size_t(row)]));
+        sheetFormulas->item(row, 3)->setText(formulas[std::size_t(row)].domainText());
     }
 
     sheetNotice = named(new QLabel, "sheetNotice");
@@ -177,7 +172,7 @@ void DatingSheetWindow::describeForScreenReaders() {
 }
 
 void DatingSheetWindow::boundScanDate() {
-    const QDate today = m_clock.Today();
+    const QDate today = m_services.clock.Today();
     // A scan date chosen before the day turned is kept even when it has just
     // fallen out of reach: the sheet says so instead of moving the scan.
     const QDate earliest = AddDays(today, -ScanDateReachDays);
@@ -207,11 +202,12 @@ void DatingSheetWindow::refresh() {
         boundScanDate();
     }
     try {
-        showSheet(ComputeDatingSheet(sheetLcc->value(), sheetScanDate->date(), m_clock.Today()));
+        showSheet(
+            ComputeDatingSheet(sheetLcc->value(), sheetScanDate->date(), m_services.clock.Today()));
     } catch (const DatingSheetError &) {
         showRefusal(QStringLiteral("La date de l'échographie doit se situer entre le %1 et "
                                    "aujourd'hui.")
-                        .arg(ShortDateText(AddDays(m_clock.Today(), -ScanDateReachDays))));
+                        .arg(ShortDateText(AddDays(m_services.clock.Today(), -ScanDateReachDays))));
     }
 }
 
@@ -227,7 +223,7 @@ void DatingSheetWindow::showSheet(const DatingSheet &sheet) {
     for (int row = 0; row < sheetFormulas->rowCount(); ++row) {
         const FormulaReading &reading = sheet.readings[std::size_t(row)];
         const QString outside =
-            QStringLiteral("hors domaine (") + rangeText(*reading.formula) + u')';
+            QStringLiteral("hors domaine (") + reading.formula->domainText() + u')';
         sheetFormulas->item(row, 0)->setText(reading.inDomain ? reading.ageAtScanText : outside);
         sheetFormulas->item(row, 1)->setText(reading.inDomain ? ShortDateText(reading.conception)
                                                               : QString());

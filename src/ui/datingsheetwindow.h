@@ -54,7 +54,6 @@ private:
     std::optional<SheetDocument> currentDocument();
 
     Services &m_services;
-    const Clock &m_clock;
     Twips m_units;
     std::optional<DatingSheet> m_sheet;
 

@@ -6,13 +6,14 @@ namespace tavelor {
 
 // The compact classic sans-serif face the layout was drawn for. Its widest texts
 // (the frame caption at 12 pt, the long conception dates) only fit a narrow face;
-// Liberation Sans Narrow ships with Debian.
+// Liberation Sans Narrow ships with Debian and the package depends on it.
 inline QFont ClassicFont(double points, bool bold) {
     QFont font;
-    // Named by the faces that stand in for it: asking for a family the machine
-    // lacks costs a fallback search for every size and weight at start-up.
-    font.setFamilies({QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Arial Narrow"),
-                      QStringLiteral("DejaVu Sans")});
+    // One family only: a list of families makes the toolkit look up every
+    // fallback face of the first one, for each size and weight, at start-up.
+    // Where the face is missing, the font configuration's own fallback (a
+    // metric-compatible narrow face when there is one) takes its place.
+    font.setFamily(QStringLiteral("Liberation Sans Narrow"));
     font.setPointSizeF(points);
     font.setBold(bold);
     return font;

@@ -2,12 +2,20 @@
 
 #include "classicfont.h"
 #include "core/conversions.h"
+#include "datesgridaccessible.h"
 
-#include <QHeaderView>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 
 namespace tavelor {
 
 namespace {
+
+// The sizes an item view would give before the grid is placed.
+constexpr int DefaultColumnPx = 100;
+constexpr int DefaultRowPx = 30;
 
 // Disabling a widget greys its text; the grid is disabled only to refuse input,
 // so its cells keep the colours of the active state.
@@ -23,43 +31,36 @@ void keepFullContrastWhenDisabled(QWidget *widget) {
 } // namespace
 
 DatesGrid::DatesGrid(int rows, int columns, QWidget *parent)
-    : QTableWidget(parent)
-    , m_columnTwips(columns, 0) {
-    // Headers hidden before the cells exist: they never measure their sections.
-    horizontalHeader()->hide();
-    verticalHeader()->hide();
-    setRowCount(rows);
-    setColumnCount(columns);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionMode(QAbstractItemView::NoSelection);
+    : QWidget(parent)
+    , m_rows(rows)
+    , m_columns(columns)
+    , m_rowHeight(DefaultRowPx)
+    , m_cells(qsizetype(rows) * columns)
+    , m_columnTwips(columns, 0)
+    , m_columnPx(columns, DefaultColumnPx) {
+    InstallDatesGridAccessibility();
     setFocusPolicy(Qt::NoFocus);
-    setFrameShape(QFrame::NoFrame);
-    setWordWrap(false);
-    setTextElideMode(Qt::ElideNone);
-
-    const QBrush fixedBackground = palette().brush(QPalette::Button);
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c) {
-            auto *cell = new QTableWidgetItem;
-            cell->setFlags(Qt::ItemIsEnabled);
-            if (r == 0 || c == 0)
-                cell->setBackground(fixedBackground);
-            setItem(r, c, cell);
-        }
-    }
     setEnabled(false);
     keepFullContrastWhenDisabled(this);
 }
 
 void DatesGrid::setText(const QString &text) {
-    QTableWidgetItem *cell = item(m_row, m_col);
-    cell->setText(text);
-    // Read aloud with its row label and column title, e.g. "Nuque (12), Au + tôt".
-    if (m_row > 0 && m_col > 0)
-        cell->setData(Qt::AccessibleDescriptionRole,
-                      item(m_row, 0)->text() + QStringLiteral(", ") + item(0, m_col)->text());
+    QString &cell = m_cells[qsizetype(m_row) * m_columns + m_col];
+    if (cell == text)
+        return;
+    cell = text;
+    update(cellRect(m_row, m_col));
+    emit cellChanged(m_row, m_col);
+}
+
+QString DatesGrid::text(int row, int column) const {
+    return m_cells.value(qsizetype(row) * m_columns + column);
+}
+
+QString DatesGrid::cellDescription(int row, int column) const {
+    if (isFixed(row, column))
+        return {};
+    return text(row, 0) + QStringLiteral(", ") + text(0, column);
 }
 
 void DatesGrid::showTable(const DatesTable &table) {
@@ -72,17 +73,27 @@ void DatesGrid::showTable(const DatesTable &table) {
     }
 }
 
-QString DatesGrid::text(int row, int column) const {
-    return item(row, column)->text();
-}
-
 void DatesGrid::setColumnWidthTwips(int column, int twips, const Twips &units) {
     m_columnTwips[column] = twips;
-    setColumnWidth(column, units.px(twips));
+    m_columnPx[column] = units.px(twips);
+    update();
 }
 
 int DatesGrid::columnWidthTwips(int column) const {
     return m_columnTwips.value(column);
+}
+
+QRect DatesGrid::cellRect(int row, int column) const {
+    int left = 0;
+    for (int c = 0; c < column; ++c)
+        left += m_columnPx[c];
+    return QRect(left, row * m_rowHeight, m_columnPx[column], m_rowHeight);
+}
+
+QRect DatesGrid::textRect(int row, int column) const {
+    // Same room as an item view's cell: the grid line off, a margin each side.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return cellRect(row, column).adjusted(margin, 0, -margin - 1, -1);
 }
 
 void DatesGrid::place(const Twips &units, int left, int top, int width, int height) {
@@ -90,9 +101,7 @@ void DatesGrid::place(const Twips &units, int left, int top, int width, int heig
     setWidthTwips(width);
     setFont(ClassicFont(8.25, true));
     // The rows share the grid's height so none is hidden.
-    const int rowHeight = this->height() / rowCount();
-    for (int row = 0; row < rowCount(); ++row)
-        setRowHeight(row, rowHeight);
+    m_rowHeight = this->height() / rowCount();
 }
 
 void DatesGrid::fitColumns(const Twips &units) {
@@ -103,6 +112,36 @@ void DatesGrid::fitColumns(const Twips &units) {
     setColumnWidthTwips(0, std::int16_t(2 * a), units);
     for (int column = 1; column < columnCount(); ++column)
         setColumnWidthTwips(column, a, units);
+}
+
+void DatesGrid::paintEvent(QPaintEvent *event) {
+    QPainter painter(this);
+    const QPalette &pal = palette();
+    painter.fillRect(event->rect(), pal.base());
+
+    QStyleOption option;
+    option.initFrom(this);
+    const QColor lines =
+        QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+
+    for (int row = 0; row < rowCount(); ++row) {
+        for (int column = 0; column < columnCount(); ++column) {
+            const QRect cell = cellRect(row, column);
+            if (!cell.intersects(event->rect()))
+                continue;
+            if (isFixed(row, column))
+                painter.fillRect(cell.adjusted(0, 0, -1, -1), pal.button());
+            painter.setPen(lines);
+            painter.drawLine(cell.topRight(), cell.bottomRight());
+            painter.drawLine(cell.bottomLeft(), cell.bottomRight());
+            const QString &content = m_cells[qsizetype(row) * m_columns + column];
+            if (content.isEmpty())
+                continue;
+            painter.setPen(pal.color(QPalette::Text));
+            painter.drawText(textRect(row, column),
+                             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, content);
+        }
+    }
 }
 
 } // namespace tavelor

@@ -62,6 +62,7 @@ private slots:
     void aNewDayLeavesABlankOrEmptyWindowAlone();
     void gridTakesNoInputAndStaysReadable();
     void everyControlHasAFrenchAccessibleName();
+    void gridReadsAsATable();
 
 private:
     template <typename T> T *child(const char *name) { return m_fx->child<T>(name); }
@@ -470,7 +471,7 @@ void TestForm1::aNewDayLeavesABlankOrEmptyWindowAlone() {
 void TestForm1::gridTakesNoInputAndStaysReadable() {
     m_window->PresetTwelveWeeks();
     m_scroll->setFocus();
-    QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {}, QPoint(100, 40));
+    QTest::mouseClick(m_grid, Qt::LeftButton, {}, QPoint(100, 40));
     QVERIFY(m_scroll->hasFocus());
     QVERIFY(!m_grid->isEnabled());
     QCOMPARE(m_grid->palette().color(QPalette::Disabled, QPalette::Text),
@@ -494,9 +495,50 @@ void TestForm1::everyControlHasAFrenchAccessibleName() {
     // The frame's name is its summary, so a reader announces the new result.
     QCOMPARE(m_frame->accessibleName(),
              QStringLiteral("Longueur Crânio-Caudale de 55 mm, soit 12 SA."));
-    QCOMPARE(m_grid->item(5, 1)->data(Qt::AccessibleDescriptionRole).toString(),
-             QStringLiteral("Nuque (12), Au + tôt"));
     QVERIFY(m_bar->accessibleDescription().startsWith(QStringLiteral("12S, entre 45 et 84 mm")));
+}
+
+// What a screen reader gets from the grid: a table whose cells carry the shown
+// texts, the dated ones described by their row label and column title.
+void TestForm1::gridReadsAsATable() {
+    m_window->PresetTwelveWeeks();
+    QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(m_grid);
+    QVERIFY(grid);
+    QCOMPARE(grid->role(), QAccessible::Table);
+    QAccessibleTableInterface *table = grid->tableInterface();
+    QVERIFY(table);
+    QCOMPARE(table->rowCount(), TableRowCount);
+    QCOMPARE(table->columnCount(), TableColumnCount);
+    QCOMPARE(grid->childCount(), TableRowCount * TableColumnCount);
+    QCOMPARE(table->columnDescription(1), QStringLiteral("Au + tôt"));
+    QCOMPARE(table->rowDescription(5), QStringLiteral("Nuque (12)"));
+
+    QAccessibleInterface *nuque = table->cellAt(5, 1);
+    QVERIFY(nuque);
+    QCOMPARE(nuque->role(), QAccessible::Cell);
+    QCOMPARE(nuque->text(QAccessible::Name), cell(m_grid, 5, 1));
+    QVERIFY(!nuque->text(QAccessible::Name).isEmpty());
+    QCOMPARE(nuque->text(QAccessible::Description), QStringLiteral("Nuque (12), Au + tôt"));
+    QCOMPARE(grid->indexOfChild(nuque), 5 * TableColumnCount + 1);
+    QCOMPARE(grid->child(5 * TableColumnCount + 1), nuque);
+    QCOMPARE(grid->childAt(nuque->rect().center().x(), nuque->rect().center().y()), nuque);
+    QCOMPARE(nuque->parent(), grid);
+    QAccessibleTableCellInterface *place = nuque->tableCellInterface();
+    QVERIFY(place);
+    QCOMPARE(place->rowIndex(), 5);
+    QCOMPARE(place->columnIndex(), 1);
+    QCOMPARE(place->columnHeaderCells(), QList<QAccessibleInterface *>{table->cellAt(0, 1)});
+    QCOMPARE(place->rowHeaderCells(), QList<QAccessibleInterface *>{table->cellAt(5, 0)});
+    QCOMPARE(table->cellAt(0, 1)->role(), QAccessible::ColumnHeader);
+    QCOMPARE(table->cellAt(5, 0)->role(), QAccessible::RowHeader);
+    QVERIFY(table->cellAt(0, 0)->text(QAccessible::Description).isEmpty());
+    QCOMPARE(table->cellAt(TableRowCount, 0), nullptr);
+
+    // The same cell follows the next recalculation and the table's clearing.
+    m_scroll->setValue(30);
+    QCOMPARE(nuque->text(QAccessible::Name), cell(m_grid, 5, 1));
+    m_window->ResetTable();
+    QCOMPARE(nuque->text(QAccessible::Name), QString());
 }
 
 QTEST_MAIN(TestForm1)

@@ -117,18 +117,15 @@ void TestLayout::resultBoxesFitEveryText() {
 void TestLayout::gridCellsFitTheirColumns() {
     auto *grid = child<DatesGrid>("Grid1");
     QVERIFY(grid);
-    // A cell keeps a few pixels of margin on each side.
-    const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
     const Results r = ComputeResults(55, QDate(2023, 9, 27));
-    for (int row = 0; row < TableRowCount; ++row)
-        for (int column = 0; column < TableColumnCount; ++column)
-            checkFits(grid, CellText(r.table[row].cells[column]),
-                      grid->columnWidth(column) - margin, grid->rowHeight(row));
-    // Every row is visible inside the grid.
-    int rowsHeight = 0;
-    for (int row = 0; row < TableRowCount; ++row)
-        rowsHeight += grid->rowHeight(row);
-    QVERIFY(rowsHeight <= grid->height());
+    for (int row = 0; row < TableRowCount; ++row) {
+        for (int column = 0; column < TableColumnCount; ++column) {
+            const QRect room = grid->textRect(row, column);
+            checkFits(grid, CellText(r.table[row].cells[column]), room.width(), room.height());
+            // Every cell lies inside the grid.
+            QVERIFY(grid->rect().contains(grid->cellRect(row, column)));
+        }
+    }
 }
 
 void TestLayout::labelsButtonAndPanelsFit() {

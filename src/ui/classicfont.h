@@ -14,6 +14,10 @@ inline QFont ClassicFont(double points, bool bold) {
     // Where the face is missing, the font configuration's own fallback (a
     // metric-compatible narrow face when there is one) takes its place.
     font.setFamily(QStringLiteral("Liberation Sans Narrow"));
+    // Unhinted: the advances are the face's own, as in print and at any scale,
+    // so what fits the fixed layout here fits on every desktop, whatever hinting
+    // it asks for. It also spares the hinter's work on every glyph at start-up.
+    font.setHintingPreference(QFont::PreferNoHinting);
     font.setPointSizeF(points);
     font.setBold(bold);
     return font;

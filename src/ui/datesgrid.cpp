@@ -119,27 +119,32 @@ void DatesGrid::paintEvent(QPaintEvent *event) {
     const QPalette &pal = palette();
     painter.fillRect(event->rect(), pal.base());
 
+    // The fixed row and column, then every grid line on top: each cell's right
+    // and bottom edges, as an item view draws them.
+    const QRect all = cellRect(0, 0).united(cellRect(rowCount() - 1, columnCount() - 1));
+    painter.fillRect(QRect(all.left(), all.top(), all.width(), m_rowHeight), pal.button());
+    painter.fillRect(QRect(all.left(), all.top(), m_columnPx.value(0), all.height()), pal.button());
     QStyleOption option;
     option.initFrom(this);
-    const QColor lines =
-        QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    painter.setPen(
+        QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this))));
+    for (int column = 0; column < columnCount(); ++column) {
+        const int x = cellRect(0, column).right();
+        painter.drawLine(x, all.top(), x, all.bottom());
+    }
+    for (int row = 0; row < rowCount(); ++row) {
+        const int y = cellRect(row, 0).bottom();
+        painter.drawLine(all.left(), y, all.right(), y);
+    }
 
+    painter.setPen(pal.color(QPalette::Text));
     for (int row = 0; row < rowCount(); ++row) {
         for (int column = 0; column < columnCount(); ++column) {
-            const QRect cell = cellRect(row, column);
-            if (!cell.intersects(event->rect()))
-                continue;
-            if (isFixed(row, column))
-                painter.fillRect(cell.adjusted(0, 0, -1, -1), pal.button());
-            painter.setPen(lines);
-            painter.drawLine(cell.topRight(), cell.bottomRight());
-            painter.drawLine(cell.bottomLeft(), cell.bottomRight());
             const QString &content = m_cells[qsizetype(row) * m_columns + column];
-            if (content.isEmpty())
-                continue;
-            painter.setPen(pal.color(QPalette::Text));
-            painter.drawText(textRect(row, column),
-                             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, content);
+            const QRect room = textRect(row, column);
+            if (!content.isEmpty() && room.intersects(event->rect()))
+                painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                                 content);
         }
     }
 }

@@ -161,11 +161,32 @@ void BM_StartupSideBySide(benchmark::State &state) {
 }
 BENCHMARK(BM_StartupSideBySide)->Unit(benchmark::kMillisecond)->Iterations(40);
 
+// Peak memory once the dating sheet is open too (built on first use, so not part
+// of the start-up above), against the bare window's peak; alternated the same way.
+void BM_PeakWithSheetSideBySide(benchmark::State &state) {
+    std::vector<double> withSheet, bare;
+    for (auto _ : state) {
+        for (const std::string kind : {"tavelor-sheet", "bare"}) {
+            ChildRun run;
+            if (!runChildProcess(kind, run)) {
+                state.SkipWithError("child failed");
+                return;
+            }
+            (kind == "bare" ? bare : withSheet).push_back(run.peakKb);
+        }
+    }
+    g_peakKb["tavelor-sheet"] = median(withSheet);
+    g_peakKb["bare-sheet-run"] = median(bare);
+    state.counters["with_sheet_rss_kb"] = g_peakKb["tavelor-sheet"];
+    state.counters["bare_rss_kb"] = g_peakKb["bare-sheet-run"];
+}
+BENCHMARK(BM_PeakWithSheetSideBySide)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 int runChild(QApplication &app, const QString &kind) {
     std::unique_ptr<testing::WindowFixture> fixture;
     std::unique_ptr<QMainWindow> bare;
     QMainWindow *window = nullptr;
-    if (kind == QLatin1String("tavelor")) {
+    if (kind.startsWith(QLatin1String("tavelor"))) {
         fixture = std::make_unique<testing::WindowFixture>();
         window = &fixture->window;
     } else {
@@ -181,6 +202,11 @@ int runChild(QApplication &app, const QString &kind) {
     window->show();
     if (!QTest::qWaitForWindowExposed(window))
         return 1;
+    if (kind == QLatin1String("tavelor-sheet")) {
+        fixture->window.OpenDatingSheet();
+        if (!QTest::qWaitForWindowExposed(fixture->window.datingSheet()))
+            return 1;
+    }
     // VmHWM, the peak resident size of this process image: unlike getrusage's
     // figure it does not carry over the parent's peak across fork and exec.
     QFile status(QStringLiteral("/proc/self/status"));
@@ -220,5 +246,10 @@ int main(int argc, char **argv) {
         std::printf("peak resident memory: tavelor %.0f KiB, bare %.0f KiB, ratio %.2f\n",
                     g_peakKb["tavelor"], g_peakKb["bare"], g_peakKb["tavelor"] / g_peakKb["bare"]);
     }
+    if (g_peakKb.count("tavelor-sheet") != 0)
+        std::printf("peak resident memory with the dating sheet open: %.0f KiB, bare %.0f KiB, "
+                    "ratio %.2f\n",
+                    g_peakKb["tavelor-sheet"], g_peakKb["bare-sheet-run"],
+                    g_peakKb["tavelor-sheet"] / g_peakKb["bare-sheet-run"]);
     return 0;
 }

@@ -60,7 +60,9 @@ QString DatesGrid::text(int row, int column) const {
 QString DatesGrid::cellDescription(int row, int column) const {
     if (isFixed(row, column))
         return {};
-    return text(row, 0) + QStringLiteral(", ") + text(0, column);
+    QStringList parts{text(row, 0), text(0, column)};
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(", "));
 }
 
 void DatesGrid::showTable(const DatesTable &table) {

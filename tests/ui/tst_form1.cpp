@@ -539,6 +539,7 @@ void TestForm1::gridReadsAsATable() {
     QCOMPARE(nuque->text(QAccessible::Name), cell(m_grid, 5, 1));
     m_window->ResetTable();
     QCOMPARE(nuque->text(QAccessible::Name), QString());
+    QCOMPARE(nuque->text(QAccessible::Description), QString());
 }
 
 QTEST_MAIN(TestForm1)

@@ -44,7 +44,6 @@ public:
     int columnWidthTwips(int column) const;
 
     int columnWidth(int column) const { return m_columnPx.value(column); }
-    int rowHeight(int) const { return m_rowHeight; }
     // A cell's rectangle in the grid, its grid lines included.
     QRect cellRect(int row, int column) const;
     // The room a cell's text may take.

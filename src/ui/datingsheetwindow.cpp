@@ -4,6 +4,7 @@
 #include "core/conversions.h"
 #include "core/recalculation.h"
 #include "datesgrid.h"
+#include "named.h"
 #include "output/sheetpage.h"
 #include "tavelor/version.h"
 
@@ -29,11 +30,6 @@
 namespace tavelor {
 
 namespace {
-
-template <typename Widget> Widget *named(Widget *widget, const char *name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 QLineEdit *readOnlyBox(const char *name) {
     auto *box = named(new QLineEdit, name);

@@ -9,6 +9,7 @@
 #include "datesgrid.h"
 #include "datingsheetwindow.h"
 #include "lccentrybox.h"
+#include "named.h"
 #include "panelstatusbar.h"
 #include "printwindow.h"
 
@@ -63,11 +64,6 @@ protected:
 private:
     std::function<void()> m_onMove;
 };
-
-template <typename Widget> Widget *named(Widget *widget, const char *name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 void setColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour) {
     QPalette pal = widget->palette();

@@ -167,8 +167,7 @@ void DatingSheetWindow::describeForScreenReaders() {
         d.widget->setAccessibleName(QString::fromUtf8(d.name));
 }
 
-void DatingSheetWindow::boundScanDate() {
-    const QDate today = m_services.clock.Today();
+void DatingSheetWindow::boundScanDate(QDate today) {
     // A scan date chosen before the day turned is kept even when it has just
     // fallen out of reach: the sheet says so instead of moving the scan.
     const QDate earliest = AddDays(today, -ScanDateReachDays);
@@ -192,18 +191,19 @@ void DatingSheetWindow::openWith(int lcc) {
 }
 
 void DatingSheetWindow::refresh() {
+    // Today may have moved since the last change; read once, so the bounds, the
+    // sheet and any refusal all count from the same day.
+    const QDate today = m_services.clock.Today();
     {
-        // Today may have moved since the last change.
         const QSignalBlocker quiet(sheetScanDate);
-        boundScanDate();
+        boundScanDate(today);
     }
     try {
-        showSheet(
-            ComputeDatingSheet(sheetLcc->value(), sheetScanDate->date(), m_services.clock.Today()));
+        showSheet(ComputeDatingSheet(sheetLcc->value(), sheetScanDate->date(), today));
     } catch (const DatingSheetError &) {
         showRefusal(QStringLiteral("La date de l'échographie doit se situer entre le %1 et "
                                    "aujourd'hui.")
-                        .arg(ShortDateText(AddDays(m_services.clock.Today(), -ScanDateReachDays))));
+                        .arg(ShortDateText(AddDays(today, -ScanDateReachDays))));
     }
 }
 

@@ -45,7 +45,7 @@ public:
 private:
     void buildFields();
     void describeForScreenReaders();
-    void boundScanDate();
+    void boundScanDate(QDate today);
     void refresh();
     void showSheet(const DatingSheet &sheet);
     void showRefusal(const QString &why);

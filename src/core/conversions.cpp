@@ -192,21 +192,21 @@ QDate AddMonths(QDate date, int count) {
     return date.addMonths(count);
 }
 
+const QLocale &ProgramLocale() {
+    static const QLocale french(QLocale::French, QLocale::France);
+    return french;
+}
+
 QString LongDateText(QDate date) {
-    return QLocale().toString(date, QStringLiteral("dddd dd MMMM yyyy"));
+    return ProgramLocale().toString(date, QStringLiteral("dddd dd MMMM yyyy"));
 }
 
 QString ShortDateText(QDate date) {
-    const QLocale locale;
-    QString format = locale.dateFormat(QLocale::ShortFormat);
-    // Some locales shorten the year to two digits; a clinical date keeps all four.
-    if (!format.contains(QStringLiteral("yyyy")))
-        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-    return locale.toString(date, format);
+    return ProgramLocale().toString(date, QLocale::ShortFormat);
 }
 
 QString LongTimeText(QTime time) {
-    const QLocale locale;
+    const QLocale &locale = ProgramLocale();
     const QString format = locale.timeFormat(QLocale::LongFormat);
     // Drop the time-zone field ('t' outside quotes): a time of day has none here.
     QString withoutZone;
@@ -225,19 +225,13 @@ QString IntegerText(long long value) {
     return QString::number(value);
 }
 
-QLocale EffectiveLocale(const QLocale &system) {
-    if (system.language() == QLocale::C)
-        return QLocale(QLocale::French, QLocale::France);
-    return system;
-}
-
 namespace {
 
-// Only the decimal separator follows the locale: digits, signs and exponent stay
-// the ones ValueOfText reads, whatever the locale would write for them.
+// The French decimal comma; digits, signs and exponent stay the ones ValueOfText
+// reads.
 QString readableNumber(double value, int digits) {
     QString text = QLocale::c().toString(value, 'G', digits);
-    text.replace(u'.', QLocale().decimalPoint());
+    text.replace(u'.', ProgramLocale().decimalPoint());
     return text;
 }
 

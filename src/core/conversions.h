@@ -36,20 +36,21 @@ QDate AddWeeks(QDate date, int count);
 // Same day of the month, count months later; clamped to the target month's end.
 QDate AddMonths(QDate date, int count);
 
-// "dddd dd mmmm yyyy" in the user's locale: "vendredi 01 mars 2024" in French.
-QString LongDateText(QDate date);
-// The locale's short date form: "01/03/2024" in French.
-QString ShortDateText(QDate date);
-// The locale's long time form without a time-zone name: "14:07:09" in French.
-QString LongTimeText(QTime time);
+// The program speaks French only: its dates and numbers are French (France)
+// whatever the system's locale, since a foreign date form inside a French window
+// misleads (1/3/2027 read as the 1st of March).
+const QLocale &ProgramLocale();
 
-// The locale the texts follow: the system's, or French (France) where the system
-// names none (the C and POSIX locales).
-QLocale EffectiveLocale(const QLocale &system);
+// "dddd dd mmmm yyyy" in French: "vendredi 01 mars 2024".
+QString LongDateText(QDate date);
+// The French short date form: "01/03/2024".
+QString ShortDateText(QDate date);
+// The French long time form without a time-zone name: "14:07:09".
+QString LongTimeText(QTime time);
 
 QString IntegerText(long long value);
 // Shortest decimal text, at most 7 significant digits for a float and 15 for a
-// double; the locale's decimal separator; no trailing zeros, no digit grouping.
+// double; the French decimal comma; no trailing zeros, no digit grouping.
 // Digits, signs and the exponent are always "0"-"9", "-", "+" and "E", so
 // ValueOfText reads the text back whatever the locale would write for them.
 QString RealText(float value);

@@ -17,10 +17,23 @@ void checkInput(int lcc, QDate scanDate, QDate today) {
     using Kind = DatingSheetError::Kind;
     if (lcc < LccMinimum || lcc > LccMaximum)
         throw DatingSheetError(Kind::LengthOutOfRange, "LCC outside 1..100 mm");
-    if (!scanDate.isValid() || scanDate > today)
-        throw DatingSheetError(Kind::ScanDateInFuture, "scan date after today");
-    if (scanDate < AddDays(today, -ScanDateReachDays))
-        throw DatingSheetError(Kind::ScanDateTooOld, "scan date too far in the past");
+    if (const std::optional<Kind> problem = ScanDateProblem(scanDate, today)) {
+        const char *what = *problem == Kind::ScanDateInvalid    ? "scan date is not a date"
+                           : *problem == Kind::ScanDateInFuture ? "scan date after today"
+                                                                : "scan date too far in the past";
+        throw DatingSheetError(*problem, what);
+    }
+}
+
+QStringList warningsFor(const DatingSheet &sheet) {
+    QStringList warnings;
+    if (sheet.wisser().daysToday >= ProlongedPregnancyDays)
+        warnings << QStringLiteral(
+            "Au-delà de 42 SA aujourd'hui : vérifier la date de l'échographie");
+    if (sheet.lcc > FirstTrimesterMaximumLcc)
+        warnings << QStringLiteral(
+            "Au-delà de 84 mm, la datation se fait sur le périmètre céphalique");
+    return warnings;
 }
 
 QString noticeFor(const DatingSheet &sheet) {
@@ -41,6 +54,36 @@ QString noticeFor(const DatingSheet &sheet) {
 }
 
 } // namespace
+
+QDate EarliestScanDate(QDate today) {
+    return AddDays(today, -ScanDateReachDays);
+}
+
+std::optional<DatingSheetError::Kind> ScanDateProblem(QDate scanDate, QDate today) {
+    using Kind = DatingSheetError::Kind;
+    if (!scanDate.isValid())
+        return Kind::ScanDateInvalid;
+    if (scanDate > today)
+        return Kind::ScanDateInFuture;
+    if (scanDate < EarliestScanDate(today))
+        return Kind::ScanDateTooOld;
+    return std::nullopt;
+}
+
+QString RefusalText(DatingSheetError::Kind kind) {
+    using Kind = DatingSheetError::Kind;
+    switch (kind) {
+    case Kind::ScanDateInvalid:
+        return QStringLiteral("Date inexistante");
+    case Kind::ScanDateInFuture:
+        return QStringLiteral("Date postérieure à aujourd'hui");
+    case Kind::ScanDateTooOld:
+        return QStringLiteral("Date de plus de %1 jours").arg(ScanDateReachDays);
+    case Kind::LengthOutOfRange:
+        break;
+    }
+    return QStringLiteral("LCC hors de %1 à %2 mm").arg(LccMinimum).arg(LccMaximum);
+}
 
 QString DifferenceText(int days) {
     return signedNumber(days) + QStringLiteral(" j");
@@ -72,6 +115,11 @@ DatingSheet ComputeDatingSheet(int lcc, QDate scanDate, QDate today) {
     }
     sheet.table = DatesTableFor(sheet.wisser().conception);
     sheet.notice = noticeFor(sheet);
+    sheet.warnings = warningsFor(sheet);
+    // Past 42 weeks the age today is not a pregnancy's age: none is given.
+    for (FormulaReading &reading : sheet.readings)
+        if (reading.inDomain && reading.daysToday >= ProlongedPregnancyDays)
+            reading.ageTodayText.clear();
     return sheet;
 }
 

@@ -5,8 +5,10 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <array>
+#include <optional>
 #include <stdexcept>
 
 namespace tavelor {
@@ -15,11 +17,19 @@ namespace tavelor {
 inline constexpr int ScanDateReachDays = 300;
 // A second opinion this far from Wisser (in days, either way) is pointed out.
 inline constexpr int NoticeThresholdDays = 4;
+// A pregnancy is prolonged beyond 42+0 weeks of amenorrhoea (CNGOF, "Grossesse
+// prolongée et terme dépassé", recommandations pour la pratique clinique 2011):
+// an age past it today means the scan date is wrong, not a pregnancy going on.
+inline constexpr int ProlongedPregnancyDays = 42 * 7;
 
-// Refused input: a scan date outside its reach, or a length outside 1..100 mm.
+// The earliest scan date the sheet accepts on a given day.
+QDate EarliestScanDate(QDate today);
+
+// Refused input: a scan date outside its reach or not a date, or a length
+// outside 1..100 mm.
 class DatingSheetError : public std::invalid_argument {
 public:
-    enum class Kind { ScanDateInFuture, ScanDateTooOld, LengthOutOfRange };
+    enum class Kind { ScanDateInvalid, ScanDateInFuture, ScanDateTooOld, LengthOutOfRange };
     DatingSheetError(Kind kind, const char *what)
         : std::invalid_argument(what)
         , m_kind(kind) {}
@@ -51,9 +61,18 @@ struct DatingSheet {
     std::array<FormulaReading, 3> readings; // in the order of DatingFormulas()
     DatesTable table;                       // from Wisser's conception date
     QString notice;                         // empty, or one sentence
+    // Sentences about results that must not be read as they stand: an age past
+    // 42 weeks today (then no age today is given), a length past the first
+    // trimester's dating window.
+    QStringList warnings;
 
     const FormulaReading &wisser() const { return readings[0]; }
 };
+
+// What is wrong with a scan date on a given day, if anything.
+std::optional<DatingSheetError::Kind> ScanDateProblem(QDate scanDate, QDate today);
+// The sentence shown beside a refused field: "Date postérieure à aujourd'hui".
+QString RefusalText(DatingSheetError::Kind kind);
 
 // Throws DatingSheetError for a scan date after today or more than
 // ScanDateReachDays before it, or a length outside 1..100 mm.

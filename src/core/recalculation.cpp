@@ -16,6 +16,10 @@ std::int16_t WisserDays(std::int16_t lcc) {
     return RoundToInteger(IntegerPart(WisserValue(lcc)));
 }
 
+bool InFirstTrimesterWindow(int lcc) {
+    return lcc >= FirstTrimesterMinimumLcc && lcc <= FirstTrimesterMaximumLcc;
+}
+
 QString AgeText(int days) {
     const int weeks = days / 7;
     const int rest = days - 7 * weeks;
@@ -43,7 +47,7 @@ Results ComputeResults(std::int16_t lcc, QDate today) {
 
     r.ageText = AgeText(r.j);
 
-    r.barColour = (lcc >= 45 && lcc <= 84) ? ColourGreen : ColourRed;
+    r.barColour = InFirstTrimesterWindow(lcc) ? ColourGreen : ColourRed;
     r.frameCaption = QStringLiteral("Longueur Crânio-Caudale de ") + IntegerText(lcc) +
                      QStringLiteral(" mm, soit ") + RealText(r.weeksDays) + QStringLiteral(" SA.");
     r.entryText = IntegerText(lcc);

@@ -16,6 +16,14 @@ inline constexpr std::uint32_t ColourRed = 0x0000FF;
 inline constexpr int LccMinimum = 1;
 inline constexpr int LccMaximum = 100;
 
+// The first-trimester dating window: a crown-rump length of 45 to 84 mm, i.e.
+// 11+0 to 13+6 weeks of amenorrhoea (ISUOG Practice Guidelines, Salomon LJ et al.,
+// Ultrasound Obstet Gynecol 2013;41:102-13; arrêté du 14 décembre 2018 on the
+// combined screening). Past 84 mm, dating is on the head circumference.
+inline constexpr int FirstTrimesterMinimumLcc = 45;
+inline constexpr int FirstTrimesterMaximumLcc = 84;
+bool InFirstTrimesterWindow(int lcc);
+
 // The Wisser formula's value, in double precision, before its whole part is taken.
 double WisserValue(double lcc);
 // Days of amenorrhea from the crown-rump length in millimetres (Wisser): the

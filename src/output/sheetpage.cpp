@@ -1,12 +1,12 @@
 #include "sheetpage.h"
 
-#include <QFileInfo>
+#include "savefile.h"
+
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace tavelor {
 
@@ -109,14 +109,16 @@ SheetLayout PaintSheetPage(QPainter &painter, const QRectF &pageRect,
     layout.blocks << write.table(y, FormulaRows(document), {520, 520, 290, 200, 270}, 58, 30);
     y = layout.blocks.last().bottom() + 40;
 
-    const QRectF notice(Margin, y, Width, 160);
-    if (!document.sheet.notice.isEmpty()) {
+    // Room for the notice and two warnings, each on up to two lines.
+    const QRectF notice(Margin, y, Width, 300);
+    const QString messages = SheetMessages(document.sheet).join(u'\n');
+    if (!messages.isEmpty()) {
         painter.setFont(pageFont(32));
         painter.setPen(QColor(0x80, 0, 0));
-        const QRectF needed = painter.boundingRect(notice, Qt::TextWordWrap, document.sheet.notice);
+        const QRectF needed = painter.boundingRect(notice, Qt::TextWordWrap, messages);
         if (needed.height() > notice.height())
-            layout.clipped << document.sheet.notice;
-        painter.drawText(notice, Qt::TextWordWrap, document.sheet.notice);
+            layout.clipped << messages;
+        painter.drawText(notice, Qt::TextWordWrap, messages);
         painter.setPen(Qt::black);
     }
     layout.blocks << notice;
@@ -142,12 +144,7 @@ void PaintSheetOn(QPagedPaintDevice &device, const SheetDocument &document) {
 }
 
 std::optional<QString> WriteSheetPdf(const SheetDocument &document, const QString &path) {
-    if (QFileInfo(path).isDir())
-        return QStringLiteral("un dossier porte déjà ce nom");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    {
+    return SaveAtomically(path, [&document](QIODevice &file) {
         QPdfWriter writer(&file);
         writer.setPageLayout(
             QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
@@ -155,15 +152,8 @@ std::optional<QString> WriteSheetPdf(const SheetDocument &document, const QStrin
         writer.setTitle(SheetHeading());
         writer.setCreator(QStringLiteral("Tavelor ") + document.version);
         PaintSheetOn(writer, document);
-    }
-    if (file.error() != QFileDevice::NoError) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return std::nullopt;
+        return true;
+    });
 }
 
 } // namespace tavelor

@@ -33,7 +33,8 @@ SheetLayout PaintSheetPage(QPainter &painter, const QRectF &pageRect,
 void PaintSheetOn(QPagedPaintDevice &device, const SheetDocument &document);
 
 // Writes a one-page A4 PDF, atomically: on failure nothing is left at the path
-// and a file that stood there is untouched. Gives the reason of a failure.
+// and a file that stood there is untouched. Gives the cause of a failure as one
+// French sentence.
 std::optional<QString> WriteSheetPdf(const SheetDocument &document, const QString &path);
 
 } // namespace tavelor

@@ -49,21 +49,29 @@ QString SheetHeading() {
 QList<SheetFact> SheetFacts(const SheetDocument &document) {
     const DatingSheet &sheet = document.sheet;
     const FormulaReading &wisser = sheet.wisser();
-    return {
+    QList<SheetFact> facts{
         {QStringLiteral("Date de l'échographie"), ShortDateText(sheet.scanDate)},
         {QStringLiteral("LCC"), IntegerText(sheet.lcc) + QStringLiteral(" mm")},
         {QStringLiteral("Âge à l'échographie"), wisser.ageAtScanText},
         {QStringLiteral("Date estimée de conception"), wisser.conceptionText},
-        {QStringLiteral("Âge le ") + ShortDateText(sheet.today), wisser.ageTodayText},
     };
+    // Past 42 weeks no age today is given; the warnings say why.
+    if (!wisser.ageTodayText.isEmpty())
+        facts.append({QStringLiteral("Âge le ") + ShortDateText(sheet.today), wisser.ageTodayText});
+    return facts;
 }
 
-QList<QStringList> FormulaRows(const SheetDocument &document) {
+QList<QStringList> FormulaRows(const std::optional<DatingSheet> &sheet) {
     QList<QStringList> rows{{QStringLiteral("Formule"), QStringLiteral("Âge à l'échographie"),
                              QStringLiteral("Conception"), QStringLiteral("Écart"),
                              QStringLiteral("Domaine")}};
-    for (const FormulaReading &reading : document.sheet.readings) {
-        const DatingFormula &formula = *reading.formula;
+    for (std::size_t i = 0; i < DatingFormulas().size(); ++i) {
+        const DatingFormula &formula = DatingFormulas()[i];
+        if (!sheet) {
+            rows.append({formula.name, QString(), QString(), QString(), formula.domainText()});
+            continue;
+        }
+        const FormulaReading &reading = sheet->readings[i];
         if (reading.inDomain)
             rows.append({formula.name, reading.ageAtScanText, ShortDateText(reading.conception),
                          DifferenceText(reading.differenceWithWisser), formula.domainText()});
@@ -72,6 +80,17 @@ QList<QStringList> FormulaRows(const SheetDocument &document) {
                          formula.domainText()});
     }
     return rows;
+}
+
+QList<QStringList> FormulaRows(const SheetDocument &document) {
+    return FormulaRows(std::optional<DatingSheet>(document.sheet));
+}
+
+QStringList SheetMessages(const DatingSheet &sheet) {
+    QStringList messages;
+    if (!sheet.notice.isEmpty())
+        messages << sheet.notice;
+    return messages + sheet.warnings;
 }
 
 QList<QStringList> TableRows(const SheetDocument &document) {
@@ -96,8 +115,8 @@ QString SheetPlainText(const SheetDocument &document) {
         text += fact.label + QStringLiteral(" : ") + fact.value + u'\n';
     text += u'\n' + alignedText(TableRows(document));
     text += u'\n' + alignedText(FormulaRows(document));
-    if (!document.sheet.notice.isEmpty())
-        text += u'\n' + document.sheet.notice + u'\n';
+    for (const QString &message : SheetMessages(document.sheet))
+        text += u'\n' + message + u'\n';
     return text + u'\n' + SheetFooter(document) + u'\n';
 }
 
@@ -109,9 +128,8 @@ QString SheetHtml(const SheetDocument &document) {
                 fact.value.toHtmlEscaped() + QStringLiteral("</p>");
     html += htmlTable(TableRows(document)) + QStringLiteral("<p></p>") +
             htmlTable(FormulaRows(document));
-    if (!document.sheet.notice.isEmpty())
-        html +=
-            QStringLiteral("<p>") + document.sheet.notice.toHtmlEscaped() + QStringLiteral("</p>");
+    for (const QString &message : SheetMessages(document.sheet))
+        html += QStringLiteral("<p>") + message.toHtmlEscaped() + QStringLiteral("</p>");
     return html + QStringLiteral("<p><small>") + SheetFooter(document).toHtmlEscaped() +
            QStringLiteral("</small></p></body></html>");
 }

@@ -8,7 +8,8 @@ namespace tavelor {
 class QtFileDialog final : public FileDialogService {
 public:
     QString askSaveFileName(const QString &title, const QString &suggestedPath,
-                            const QString &filter) override;
+                            const QString &filter, const QString &defaultSuffix) override;
+    QString defaultSaveFolder() const override;
 };
 
 } // namespace tavelor

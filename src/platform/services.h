@@ -64,9 +64,14 @@ public:
 class FileDialogService {
 public:
     virtual ~FileDialogService() = default;
-    // The chosen path, or an empty text when the user cancelled.
+    // The chosen path, or an empty text when the user cancelled. A name typed
+    // without an extension gets defaultSuffix ("pdf") before the dialog asks
+    // whether to replace an existing file.
     virtual QString askSaveFileName(const QString &title, const QString &suggestedPath,
-                                    const QString &filter) = 0;
+                                    const QString &filter, const QString &defaultSuffix) = 0;
+    // Where a save is first proposed: the user's documents folder, or the home
+    // folder where there is none.
+    virtual QString defaultSaveFolder() const = 0;
 };
 
 // Shows pages in a print preview, from which the user may print them.

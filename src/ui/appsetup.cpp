@@ -24,15 +24,14 @@ void ConfigureApplication(QApplication &app) {
     // other windows (print, manual, ...) close without ending it.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // A machine with no locale configured (C or POSIX) gets French, the program's
-    // language; a locale the user chose wins. A locale a caller already set stays.
-    if (QLocale() == QLocale::system())
-        QLocale::setDefault(EffectiveLocale(QLocale::system()));
+    // The interface is French whatever the system's locale: the date fields, the
+    // calendar pop-up and Qt's own texts speak the language of the windows.
+    QLocale::setDefault(ProgramLocale());
 
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(fusion);
 
-    // Qt's own texts (context menu, standard buttons) in the user's language.
+    // Qt's own texts (context menu, standard buttons) in French.
     auto *translator = new QTranslator(&app);
     if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

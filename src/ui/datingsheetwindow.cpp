@@ -3,6 +3,7 @@
 #include "classicfont.h"
 #include "core/conversions.h"
 #include "core/recalculation.h"
+#include "datefield.h"
 #include "datesgrid.h"
 #include "named.h"
 #include "output/sheetpage.h"
@@ -12,9 +13,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QMimeData>
-#include <QStandardPaths>
 
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -31,12 +30,37 @@ namespace tavelor {
 
 namespace {
 
+const QColor WarningColour(0x80, 0, 0);
+
 QLineEdit *readOnlyBox(const char *name) {
     auto *box = named(new QLineEdit, name);
     box->setReadOnly(true);
     box->setFont(ClassicFont(8.25, true));
     box->setAlignment(Qt::AlignCenter);
     return box;
+}
+
+QLabel *messageLabel(const char *name, const QColor &colour) {
+    auto *label = named(new QLabel, name);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    label->hide();
+    return label;
+}
+
+QLabel *buddyLabel(const QString &text, QWidget *buddy) {
+    auto *label = new QLabel(text);
+    label->setBuddy(buddy);
+    return label;
+}
+
+// ".pdf" added to a name that has no such ending.
+QString withSuffix(const QString &path, const QString &suffix) {
+    const QString ending = u'.' + suffix;
+    return path.endsWith(ending, Qt::CaseInsensitive) ? path : path + ending;
 }
 
 } // namespace
@@ -48,7 +72,22 @@ DatingSheetWindow::DatingSheetWindow(Services &services, QWidget *parent)
     setObjectName(QStringLiteral("DatingSheet"));
     setWindowTitle(QStringLiteral("Fiche de datation"));
     setAttribute(Qt::WA_QuitOnClose, false);
-    buildFields();
+
+    auto *form = new QFormLayout;
+    buildInputs(form);
+    buildResults(form);
+    buildTables();
+    buildMessages();
+    auto *layout = new QVBoxLayout(this);
+    // The window is always exactly as large as what it holds: a message that
+    // appears makes room for itself and never slides over the tables.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addLayout(form);
+    layout->addWidget(sheetTable, 0, Qt::AlignHCenter);
+    layout->addWidget(sheetFormulas);
+    for (QLabel *message : {sheetNotice, sheetWarnings, sheetStatus})
+        layout->addWidget(message);
+    layout->addLayout(buildButtons());
     describeForScreenReaders();
 
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -58,51 +97,54 @@ DatingSheetWindow::DatingSheetWindow(Services &services, QWidget *parent)
     connect(sheetPrint, &QPushButton::clicked, this, &DatingSheetWindow::Print);
     connect(sheetPdf, &QPushButton::clicked, this, &DatingSheetWindow::ExportPdf);
     connect(sheetCopy, &QPushButton::clicked, this, &DatingSheetWindow::Copy);
-    connect(sheetScanDate, &QDateEdit::dateChanged, this, &DatingSheetWindow::refresh);
+    connect(sheetScanDate, &DateField::edited, this, &DatingSheetWindow::refresh);
     connect(sheetLcc, &QSpinBox::valueChanged, this, &DatingSheetWindow::refresh);
 
-    sheetScanDate->setDate(m_services.clock.Today());
-    refresh();
+    startNewDating(LccMinimum);
 }
 
-void DatingSheetWindow::buildFields() {
-    sheetScanDate = named(new QDateEdit, "sheetScanDate");
-    sheetScanDate->setCalendarPopup(true);
-    sheetScanDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+void DatingSheetWindow::buildInputs(QFormLayout *form) {
+    sheetScanDate = named(new DateField, "sheetScanDate");
+    sheetScanDateError = named(new QLabel, "sheetScanDateError");
+    QPalette palette = sheetScanDateError->palette();
+    palette.setColor(QPalette::WindowText, WarningColour);
+    sheetScanDateError->setPalette(palette);
+    auto *dateRow = new QHBoxLayout;
+    dateRow->addWidget(sheetScanDate);
+    dateRow->addWidget(sheetScanDateError, 1);
 
     sheetLcc = named(new QSpinBox, "sheetLcc");
     sheetLcc->setRange(LccMinimum, LccMaximum);
 
+    form->addRow(buddyLabel(QStringLiteral("&Date de l'échographie"), sheetScanDate), dateRow);
+    form->addRow(buddyLabel(QStringLiteral("&LCC (mm)"), sheetLcc), sheetLcc);
+}
+
+void DatingSheetWindow::buildResults(QFormLayout *form) {
     sheetAgeAtScan = readOnlyBox("sheetAgeAtScan");
     sheetConception = readOnlyBox("sheetConception");
     sheetAgeToday = readOnlyBox("sheetAgeToday");
+    form->addRow(buddyLabel(QStringLiteral("Âge à l'échographie"), sheetAgeAtScan), sheetAgeAtScan);
+    form->addRow(buddyLabel(QStringLiteral("Date estimée de conception"), sheetConception),
+                 sheetConception);
+    form->addRow(buddyLabel(QStringLiteral("Âge aujourd'hui"), sheetAgeToday), sheetAgeToday);
+}
 
-    auto *fields = new QFormLayout;
-    const auto label = [](const QString &text, QWidget *buddy) {
-        auto *l = new QLabel(text);
-        l->setBuddy(buddy);
-        return l;
-    };
-    fields->addRow(label(QStringLiteral("Date de l'é&chographie"), sheetScanDate), sheetScanDate);
-    fields->addRow(label(QStringLiteral("&LCC (mm)"), sheetLcc), sheetLcc);
-    fields->addRow(label(QStringLiteral("Âge à l'échographie"), sheetAgeAtScan), sheetAgeAtScan);
-    fields->addRow(label(QStringLiteral("Date estimée de conception"), sheetConception),
-                   sheetConception);
-    fields->addRow(label(QStringLiteral("Âge aujourd'hui"), sheetAgeToday), sheetAgeToday);
-
+void DatingSheetWindow::buildTables() {
     sheetTable = named(new DatesGrid(TableRowCount, TableColumnCount), "sheetTable");
     sheetTable->place(m_units, 0, 0, 5475, 2595);
     sheetTable->fitColumns(m_units);
     sheetTable->setFixedSize(sheetTable->size());
 
-    const auto &formulas = DatingFormulas();
-    sheetFormulas = named(new QTableWidget(int(formulas.size()), 4), "sheetFormulas");
-    sheetFormulas->setHorizontalHeaderLabels({QStringLiteral("Âge à l'échographie"),
-                                              QStringLiteral("Conception"), QStringLiteral("Écart"),
-                                              QStringLiteral("Domaine")});
+    // Rows and titles come from the page's own table, so screen, paper and
+    // clipboard say the same words.
+    const QList<QStringList> rows = FormulaRows(std::nullopt);
+    const int columns = int(rows.first().size()) - 1;
+    sheetFormulas = named(new QTableWidget(int(rows.size()) - 1, columns), "sheetFormulas");
+    sheetFormulas->setHorizontalHeaderLabels(rows.first().mid(1));
     QStringList names;
-    for (const DatingFormula &formula : formulas)
-        names << formula.name;
+    for (qsizetype r = 1; r < rows.size(); ++r)
+        names << rows[r].first();
     sheetFormulas->setVerticalHeaderLabels(names);
     sheetFormulas->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sheetFormulas->setSelectionMode(QAbstractItemView::NoSelection);
@@ -110,38 +152,31 @@ void DatingSheetWindow::buildFields() {
     sheetFormulas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     sheetFormulas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (int row = 0; row < sheetFormulas->rowCount(); ++row) {
-        for (int column = 0; column < sheetFormulas->columnCount(); ++column) {
+        for (int column = 0; column < columns; ++column) {
             auto *cell = new QTableWidgetItem;
             cell->setFlags(Qt::ItemIsEnabled);
             sheetFormulas->setItem(row, column, cell);
         }
-        sheetFormulas->item(row, 3)->setText(formulas[std::size_t(row)].domainText());
     }
+}
 
-    sheetNotice = named(new QLabel, "sheetNotice");
-    sheetNotice->setWordWrap(true);
-    QPalette warning = sheetNotice->palette();
-    warning.setColor(QPalette::WindowText, QColor(0x80, 0, 0));
-    sheetNotice->setPalette(warning);
+void DatingSheetWindow::buildMessages() {
+    sheetNotice = messageLabel("sheetNotice", WarningColour);
+    sheetWarnings = messageLabel("sheetWarnings", WarningColour);
+    sheetStatus = messageLabel("sheetStatus", palette().color(QPalette::WindowText));
+}
 
-    sheetPrint = named(new QPushButton(QStringLiteral("Imprimer…")), "sheetPrint");
-    sheetPdf = named(new QPushButton(QStringLiteral("Exporter en PDF…")), "sheetPdf");
-    sheetCopy = named(new QPushButton(QStringLiteral("Copier")), "sheetCopy");
-    sheetClose = named(new QPushButton(QStringLiteral("Fermer")), "sheetClose");
-    auto *buttons = new QHBoxLayout;
-    buttons->setObjectName(QStringLiteral("sheetButtons"));
+QLayout *DatingSheetWindow::buildButtons() {
+    sheetPrint = named(new QPushButton(QStringLiteral("&Imprimer…")), "sheetPrint");
+    sheetPdf = named(new QPushButton(QStringLiteral("&Exporter en PDF…")), "sheetPdf");
+    sheetCopy = named(new QPushButton(QStringLiteral("&Copier")), "sheetCopy");
+    sheetClose = named(new QPushButton(QStringLiteral("&Fermer")), "sheetClose");
+    auto *buttons = named(new QHBoxLayout, "sheetButtons");
     for (QPushButton *button : {sheetPrint, sheetPdf, sheetCopy})
         buttons->addWidget(button);
     buttons->addStretch();
     buttons->addWidget(sheetClose);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetMinimumSize);
-    layout->addLayout(fields);
-    layout->addWidget(sheetTable, 0, Qt::AlignHCenter);
-    layout->addWidget(sheetFormulas);
-    layout->addWidget(sheetNotice);
-    layout->addLayout(buttons);
+    return buttons;
 }
 
 void DatingSheetWindow::describeForScreenReaders() {
@@ -150,7 +185,7 @@ void DatingSheetWindow::describeForScreenReaders() {
         const char *name;
     };
     const Description descriptions[] = {
-        {sheetScanDate, "Date de l'échographie"},
+        {sheetScanDateError, "Erreur de date"},
         {sheetLcc, "LCC en millimètres à l'échographie"},
         {sheetAgeAtScan, "Âge gestationnel à l'échographie"},
         {sheetConception, "Date estimée de conception"},
@@ -158,6 +193,8 @@ void DatingSheetWindow::describeForScreenReaders() {
         {sheetTable, "Dates de la grossesse"},
         {sheetFormulas, "Comparaison des formules"},
         {sheetNotice, "Avertissement"},
+        {sheetWarnings, "Mises en garde"},
+        {sheetStatus, "Compte rendu"},
         {sheetPrint, "Imprimer la fiche"},
         {sheetPdf, "Exporter la fiche en PDF"},
         {sheetCopy, "Copier la fiche"},
@@ -165,14 +202,18 @@ void DatingSheetWindow::describeForScreenReaders() {
     };
     for (const Description &d : descriptions)
         d.widget->setAccessibleName(QString::fromUtf8(d.name));
+    sheetScanDate->setAccessibleName(QStringLiteral("Date de l'échographie"));
 }
 
-void DatingSheetWindow::boundScanDate(QDate today) {
-    // A scan date chosen before the day turned is kept even when it has just
-    // fallen out of reach: the sheet says so instead of moving the scan.
-    const QDate earliest = AddDays(today, -ScanDateReachDays);
-    const QDate chosen = sheetScanDate->date();
-    sheetScanDate->setDateRange(chosen.isValid() ? std::min(earliest, chosen) : earliest, today);
+void DatingSheetWindow::startNewDating(int lcc) {
+    {
+        const QSignalBlocker quietDate(sheetScanDate);
+        const QSignalBlocker quietLcc(sheetLcc);
+        sheetScanDate->setDate(m_services.clock.Today());
+        sheetLcc->setValue(lcc);
+    }
+    setStatus(QString());
+    refresh();
 }
 
 void DatingSheetWindow::RefreshForNewDay() {
@@ -180,31 +221,32 @@ void DatingSheetWindow::RefreshForNewDay() {
 }
 
 void DatingSheetWindow::openWith(int lcc) {
-    {
-        const QSignalBlocker quiet(sheetLcc);
-        sheetLcc->setValue(lcc);
-    }
-    refresh();
+    if (!isVisible())
+        startNewDating(lcc);
     show();
     raise();
     activateWindow();
 }
 
 void DatingSheetWindow::refresh() {
-    // Today may have moved since the last change; read once, so the bounds, the
-    // sheet and any refusal all count from the same day.
+    // Today may have moved since the last change; read once, so the calendar's
+    // reach, the sheet and any refusal all count from the same day.
     const QDate today = m_services.clock.Today();
-    {
-        const QSignalBlocker quiet(sheetScanDate);
-        boundScanDate(today);
+    sheetScanDate->setCalendarRange(EarliestScanDate(today), today);
+    setStatus(QString());
+
+    const TypedDate typed = sheetScanDate->typed();
+    QString refusal = TypedDateProblemText(typed.state);
+    if (refusal.isEmpty()) {
+        if (const auto problem = ScanDateProblem(typed.date, today))
+            refusal = RefusalText(*problem);
     }
-    try {
-        showSheet(ComputeDatingSheet(sheetLcc->value(), sheetScanDate->date(), today));
-    } catch (const DatingSheetError &) {
-        showRefusal(QStringLiteral("La date de l'échographie doit se situer entre le %1 et "
-                                   "aujourd'hui.")
-                        .arg(ShortDateText(AddDays(today, -ScanDateReachDays))));
-    }
+    sheetScanDateError->setText(refusal);
+    if (refusal.isEmpty())
+        showSheet(ComputeDatingSheet(sheetLcc->value(), typed.date, today));
+    else
+        showRefusal();
+    fitMessages();
 }
 
 void DatingSheetWindow::showSheet(const DatingSheet &sheet) {
@@ -213,21 +255,34 @@ void DatingSheetWindow::showSheet(const DatingSheet &sheet) {
     sheetAgeAtScan->setText(wisser.ageAtScanText);
     sheetConception->setText(wisser.conceptionText);
     sheetAgeToday->setText(wisser.ageTodayText);
-
     sheetTable->showTable(sheet.table);
-
-    for (int row = 0; row < sheetFormulas->rowCount(); ++row) {
-        const FormulaReading &reading = sheet.readings[std::size_t(row)];
-        const QString outside =
-            QStringLiteral("hors domaine (") + reading.formula->domainText() + u')';
-        sheetFormulas->item(row, 0)->setText(reading.inDomain ? reading.ageAtScanText : outside);
-        sheetFormulas->item(row, 1)->setText(reading.inDomain ? ShortDateText(reading.conception)
-                                                              : QString());
-        sheetFormulas->item(row, 2)->setText(
-            reading.inDomain ? DifferenceText(reading.differenceWithWisser) : QString());
-    }
-    fitFormulasTable();
+    showFormulaRows(sheet);
     sheetNotice->setText(sheet.notice);
+    sheetWarnings->setText(sheet.warnings.join(u'\n'));
+    for (QPushButton *button : {sheetPrint, sheetPdf, sheetCopy})
+        button->setEnabled(true);
+}
+
+void DatingSheetWindow::showRefusal() {
+    // Never a date the user did not enter: every result goes blank, and nothing
+    // leaves the sheet until the field is mended.
+    m_sheet.reset();
+    for (QLineEdit *box : {sheetAgeAtScan, sheetConception, sheetAgeToday})
+        box->clear();
+    sheetTable->showTable(EmptyDatesTable());
+    showFormulaRows(std::nullopt);
+    sheetNotice->setText(QString());
+    sheetWarnings->setText(QString());
+    for (QPushButton *button : {sheetPrint, sheetPdf, sheetCopy})
+        button->setEnabled(false);
+}
+
+void DatingSheetWindow::showFormulaRows(const std::optional<DatingSheet> &sheet) {
+    const QList<QStringList> rows = FormulaRows(sheet);
+    for (int row = 0; row < sheetFormulas->rowCount(); ++row)
+        for (int column = 0; column < sheetFormulas->columnCount(); ++column)
+            sheetFormulas->item(row, column)->setText(rows[row + 1].value(column + 1));
+    fitFormulasTable();
 }
 
 void DatingSheetWindow::fitFormulasTable() {
@@ -246,7 +301,24 @@ void DatingSheetWindow::fitFormulasTable() {
     sheetFormulas->setMaximumHeight(height);
 }
 
-std::optional<SheetDocument> DatingSheetWindow::currentDocument() {
+void DatingSheetWindow::fitMessages() {
+    // A wrapped text's height depends on its width, which a layout only learns
+    // afterwards: each message gets the tables' width and the height its lines
+    // need there, so the window makes room before it is shown.
+    const int width = std::max(sheetTable->width(), sheetFormulas->minimumWidth());
+    for (QLabel *message : {sheetNotice, sheetWarnings, sheetStatus}) {
+        message->setFixedWidth(width);
+        message->setMinimumHeight(message->text().isEmpty() ? 0 : message->heightForWidth(width));
+        message->setVisible(!message->text().isEmpty());
+    }
+}
+
+void DatingSheetWindow::setStatus(const QString &text) {
+    sheetStatus->setText(text);
+    fitMessages();
+}
+
+std::optional<SheetDocument> DatingSheetWindow::refreshedDocument() {
     refresh();
     if (!m_sheet)
         return std::nullopt;
@@ -254,7 +326,7 @@ std::optional<SheetDocument> DatingSheetWindow::currentDocument() {
 }
 
 void DatingSheetWindow::Print() {
-    const std::optional<SheetDocument> document = currentDocument();
+    const std::optional<SheetDocument> document = refreshedDocument();
     if (!document)
         return;
     m_services.printPreview.showPreview(
@@ -263,45 +335,43 @@ void DatingSheetWindow::Print() {
 }
 
 void DatingSheetWindow::ExportPdf() {
-    const std::optional<SheetDocument> document = currentDocument();
+    const std::optional<SheetDocument> document = refreshedDocument();
     if (!document)
         return;
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (!QDir(folder).exists()) // not every account has one
-        folder = QDir::homePath();
-    const QString path =
-        m_services.fileDialogs.askSaveFileName(QStringLiteral("Exporter la fiche en PDF"),
-                                               QDir(folder).filePath(SuggestedPdfName(*document)),
-                                               QStringLiteral("Documents PDF (*.pdf)"));
-    if (path.isEmpty())
-        return;
-    if (const std::optional<QString> failure = WriteSheetPdf(*document, path))
+    FileDialogService &dialogs = m_services.fileDialogs;
+    QString proposed = QDir(dialogs.defaultSaveFolder()).filePath(SuggestedPdfName(*document));
+    // A failed save says why, then asks again where to save, until the sheet is
+    // written or the user gives up.
+    for (;;) {
+        const QString chosen =
+            dialogs.askSaveFileName(QStringLiteral("Exporter la fiche en PDF"), proposed,
+                                    QStringLiteral("Documents PDF (*.pdf)"), QStringLiteral("pdf"));
+        if (chosen.isEmpty())
+            return;
+        const QString path = withSuffix(chosen, QStringLiteral("pdf"));
+        const std::optional<QString> failure = WriteSheetPdf(*document, path);
+        if (!failure) {
+            setStatus(QStringLiteral("Fiche enregistrée : ") + QDir::toNativeSeparators(path));
+            return;
+        }
         m_services.messageBoxes.Show(QStringLiteral("La fiche n'a pas pu être enregistrée dans\r\n"
                                                     "%1\r\n%2")
                                          .arg(QDir::toNativeSeparators(path), *failure),
                                      BoxStyle::OkOnly | BoxStyle::Stop,
                                      QStringLiteral("Exporter en PDF"));
+        proposed = path;
+    }
 }
 
 void DatingSheetWindow::Copy() {
-    const std::optional<SheetDocument> document = currentDocument();
+    const std::optional<SheetDocument> document = refreshedDocument();
     if (!document)
         return;
     auto *data = new QMimeData;
     data->setText(SheetPlainText(*document));
     data->setHtml(SheetHtml(*document));
     QApplication::clipboard()->setMimeData(data);
-}
-
-void DatingSheetWindow::showRefusal(const QString &why) {
-    m_sheet.reset();
-    for (QLineEdit *box : {sheetAgeAtScan, sheetConception, sheetAgeToday})
-        box->clear();
-    sheetTable->showTable(EmptyDatesTable());
-    for (int row = 0; row < sheetFormulas->rowCount(); ++row)
-        for (int column = 0; column < 3; ++column)
-            sheetFormulas->item(row, column)->setText(QString());
-    sheetNotice->setText(why);
+    setStatus(QStringLiteral("Fiche copiée dans le presse-papiers"));
 }
 
 } // namespace tavelor

@@ -9,8 +9,9 @@
 
 #include <optional>
 
-class QDateEdit;
+class QFormLayout;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -18,6 +19,7 @@ class QTableWidget;
 
 namespace tavelor {
 
+class DateField;
 class DatesGrid;
 
 // A dating for a scan done on any day of the last 300: the conception date, the
@@ -30,11 +32,12 @@ class DatingSheetWindow : public QWidget {
 public:
     explicit DatingSheetWindow(Services &services, QWidget *parent = nullptr);
 
-    // Shows the sheet for this length, keeping the scan date chosen before.
+    // Opening a closed sheet starts a new dating: the scan today, this length,
+    // every other input at its default. An open sheet is only raised.
     void openWith(int lcc);
     // The day turned: today's bounds and today's age move on.
     void RefreshForNewDay();
-    // What the sheet shows; empty while its fields are refused.
+    // What the sheet shows; empty while an input is refused.
     const std::optional<DatingSheet> &sheet() const { return m_sheet; }
 
     // The buttons' commands.
@@ -43,21 +46,29 @@ public:
     void Copy();
 
 private:
-    void buildFields();
+    void buildInputs(QFormLayout *form);
+    void buildResults(QFormLayout *form);
+    void buildTables();
+    void buildMessages();
+    QLayout *buildButtons();
     void describeForScreenReaders();
-    void boundScanDate(QDate today);
+    void startNewDating(int lcc);
     void refresh();
     void showSheet(const DatingSheet &sheet);
-    void showRefusal(const QString &why);
+    void showRefusal();
+    void showFormulaRows(const std::optional<DatingSheet> &sheet);
     void fitFormulasTable();
-    // The sheet as of now (the day may have turned since the last change).
-    std::optional<SheetDocument> currentDocument();
+    void fitMessages();
+    void setStatus(const QString &text);
+    // Brings the sheet up to today, then gives what it shows, if anything.
+    std::optional<SheetDocument> refreshedDocument();
 
     Services &m_services;
     Twips m_units;
     std::optional<DatingSheet> m_sheet;
 
-    QDateEdit *sheetScanDate = nullptr;
+    DateField *sheetScanDate = nullptr;
+    QLabel *sheetScanDateError = nullptr;
     QSpinBox *sheetLcc = nullptr;
     QLineEdit *sheetAgeAtScan = nullptr;
     QLineEdit *sheetConception = nullptr;
@@ -65,6 +76,8 @@ private:
     DatesGrid *sheetTable = nullptr;
     QTableWidget *sheetFormulas = nullptr;
     QLabel *sheetNotice = nullptr;
+    QLabel *sheetWarnings = nullptr;
+    QLabel *sheetStatus = nullptr;
     QPushButton *sheetPrint = nullptr;
     QPushButton *sheetPdf = nullptr;
     QPushButton *sheetCopy = nullptr;

@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QTimer>
 #include <QWindow>
 
 #include <functional>
@@ -80,7 +81,7 @@ Form1::Form1(Services &services, QWidget *parent)
     , m_printWindow(std::make_unique<PrintWindow>()) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Tavelor"));
-    // A fixed window without a task-bar button; no minimise button, since a
+    // A fixed window without a task-bar button; no minimise or maximise, since a
     // window without a task-bar button could not be brought back.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
@@ -390,6 +391,15 @@ bool Form1::eventFilter(QObject *watched, QEvent *event) {
     if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed())
         EmptyEntryBox();
     return QMainWindow::eventFilter(watched, event);
+}
+
+void Form1::changeEvent(QEvent *event) {
+    // No task-bar button could bring a minimised window back: whatever asked for
+    // it (a window manager's menu, a key), the window comes back at once.
+    if (event->type() == QEvent::WindowStateChange &&
+        (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+        QTimer::singleShot(0, this, [this] { setWindowState(Qt::WindowNoState); });
+    QMainWindow::changeEvent(event);
 }
 
 void Form1::closeEvent(QCloseEvent *event) {

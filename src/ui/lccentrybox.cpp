@@ -3,7 +3,13 @@
 #include "core/conversions.h"
 #include "platform/services.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QScrollBar>
 
 namespace tavelor {
@@ -67,17 +73,25 @@ int LccEntryBox::characterCode(const QKeyEvent &event) {
 
 void LccEntryBox::KeyPress(std::int16_t &keyAscii) {
     const QString text = this->text();
+    // A box left empty holds no length: committing it would date a pregnancy at
+    // 1 mm that nobody typed. The scroll value and the results stay.
+    const bool holdsNothing = text.trimmed().isEmpty();
     try {
-        std::int16_t value = RoundToInteger(ValueOfText(text));
-        if (value < m_scrollBar.minimum())
-            value = std::int16_t(m_scrollBar.minimum());
-        if (value > m_scrollBar.maximum())
-            value = std::int16_t(m_scrollBar.maximum());
-        m_lcc = value;
+        if (holdsNothing) {
+            m_lcc = std::int16_t(m_scrollBar.value());
+        } else {
+            std::int16_t value = RoundToInteger(ValueOfText(text));
+            if (value < m_scrollBar.minimum())
+                value = std::int16_t(m_scrollBar.minimum());
+            if (value > m_scrollBar.maximum())
+                value = std::int16_t(m_scrollBar.maximum());
+            m_lcc = value;
+        }
 
         switch (keyAscii) {
         case 13:
-            m_scrollBar.setValue(m_lcc);
+            if (!holdsNothing)
+                m_scrollBar.setValue(m_lcc);
             m_scrollBar.setFocus(Qt::OtherFocusReason);
             break;
         case 8:
@@ -136,6 +150,13 @@ void LccEntryBox::setLook(const QColor &background, bool border) {
 }
 
 void LccEntryBox::keyPressEvent(QKeyEvent *event) {
+    // Shift+Insert pastes as if the clipboard were typed; Ctrl+V stays the
+    // refused control character 22.
+    if (event->matches(QKeySequence::Paste) && !(event->modifiers() & Qt::ControlModifier)) {
+        pasteAsTyped();
+        event->accept();
+        return;
+    }
     const int code = characterCode(*event);
     if (code < 0) {
         // An Alt or Meta chord that no menu or shortcut took still carries its
@@ -158,6 +179,72 @@ void LccEntryBox::keyPressEvent(QKeyEvent *event) {
     QLineEdit::keyPressEvent(event);
 }
 
+void LccEntryBox::typeCharacters(const QString &characters) {
+    for (const QChar character : characters) {
+        // Pasted text carries no keys: a line break or a tab is not an Enter.
+        if (character.unicode() < 0x20 || character.unicode() == 0x7F)
+            continue;
+        std::int16_t keyAscii = std::int16_t(character.unicode());
+        KeyPress(keyAscii);
+        if (keyAscii == 0)
+            continue;
+        QInputMethodEvent typed;
+        typed.setCommitString(QString(character));
+        QLineEdit::inputMethodEvent(&typed);
+    }
+}
+
+void LccEntryBox::pasteAsTyped() {
+    if (isReadOnly())
+        return;
+    if (hasSelectedText())
+        del();
+    typeCharacters(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+}
+
+QMenu *LccEntryBox::createContextMenu() {
+    QMenu *menu = createStandardContextMenu();
+    // The menu's "Coller" types the clipboard like the keyboard would. The
+    // toolkit names its entries only by their translated texts.
+    const QString pasteText = QLineEdit::tr("&Paste");
+    for (QAction *action : menu->actions()) {
+        if (action->text().startsWith(pasteText)) {
+            action->disconnect();
+            action->setObjectName(QStringLiteral("edit-paste"));
+            connect(action, &QAction::triggered, this, &LccEntryBox::pasteAsTyped);
+        }
+    }
+    return menu;
+}
+
+void LccEntryBox::contextMenuEvent(QContextMenuEvent *event) {
+    QMenu *menu = createContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void LccEntryBox::mouseReleaseEvent(QMouseEvent *event) {
+    // The X selection pasted by the middle button goes through the same filter.
+    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+        const QString selection = QGuiApplication::clipboard()->text(QClipboard::Selection);
+        setCursorPosition(cursorPositionAt(event->position().toPoint()));
+        typeCharacters(selection);
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void LccEntryBox::dropEvent(QDropEvent *event) {
+    if (event->mimeData()->hasText()) {
+        setCursorPosition(cursorPositionAt(event->position().toPoint()));
+        typeCharacters(event->mimeData()->text());
+        event->acceptProposedAction();
+        return;
+    }
+    event->ignore();
+}
+
 void LccEntryBox::inputMethodEvent(QInputMethodEvent *event) {
     // Composed characters (dead keys, input methods) arrive here rather than as
     // key presses: each goes through the handler like a typed key.
@@ -168,15 +255,7 @@ void LccEntryBox::inputMethodEvent(QInputMethodEvent *event) {
     QInputMethodEvent replace;
     replace.setCommitString(QString(), event->replacementStart(), event->replacementLength());
     QLineEdit::inputMethodEvent(&replace);
-    for (const QChar character : event->commitString()) {
-        std::int16_t keyAscii = std::int16_t(character.unicode());
-        KeyPress(keyAscii);
-        if (keyAscii == 0)
-            continue;
-        QInputMethodEvent typed;
-        typed.setCommitString(QString(character));
-        QLineEdit::inputMethodEvent(&typed);
-    }
+    typeCharacters(event->commitString());
     QInputMethodEvent composing(event->preeditString(), event->attributes());
     QLineEdit::inputMethodEvent(&composing);
     event->accept();

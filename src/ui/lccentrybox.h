@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class QMenu;
 class QScrollBar;
 
 namespace tavelor {
@@ -25,6 +26,11 @@ public:
     void KeyPress(std::int16_t &keyAscii);
     // Replaces the text and puts the caret before the first character.
     void replaceText(const QString &text);
+    // Pastes the clipboard as if its characters were typed one by one: only what
+    // typing would let in stays.
+    void pasteAsTyped();
+    // The box's context menu, its "Coller" going through pasteAsTyped.
+    QMenu *createContextMenu();
 
     // The character code a key event types, or -1 for keys without a character.
     static int characterCode(const QKeyEvent &event);
@@ -37,6 +43,9 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
@@ -45,6 +54,7 @@ private:
     void LostFocus();
     void setLook(const QColor &background, bool border);
     void reportFailure(const QString &description, const QString &text);
+    void typeCharacters(const QString &characters);
 
     std::int16_t &m_lcc;
     QScrollBar &m_scrollBar;

@@ -36,12 +36,8 @@ private slots:
 
     void dateAndTimeTexts_data();
     void dateAndTimeTexts();
-    void longTimeTextHasNoZoneInOtherLocales();
-    void shortDateTextKeepsFourDigitYears();
-    void realTextReadsBackInEveryLocale_data();
-    void realTextReadsBackInEveryLocale();
-    void effectiveLocale_data();
-    void effectiveLocale();
+    void textsAreFrenchWhateverTheLocale_data();
+    void textsAreFrenchWhateverTheLocale();
 
     void realText_data();
     void realText();
@@ -242,23 +238,6 @@ void TestConversions::dateAndTimeTexts() {
     QCOMPARE(LongTimeText(QTime(0, 0, 5)), QStringLiteral("00:00:05"));
 }
 
-void TestConversions::longTimeTextHasNoZoneInOtherLocales() {
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    const QString text = LongTimeText(QTime(14, 7, 9));
-    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    QVERIFY2(text.startsWith(QStringLiteral("2:07:09")), qPrintable(text));
-    QVERIFY2(!text.contains(QStringLiteral("UTC")) && !text.contains(QStringLiteral("CET")) &&
-                 !text.endsWith(u' '),
-             qPrintable(text));
-}
-
-void TestConversions::shortDateTextKeepsFourDigitYears() {
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    const QString text = ShortDateText(QDate(2024, 3, 1));
-    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    QVERIFY2(text.contains(QStringLiteral("2024")), qPrintable(text));
-}
-
 void TestConversions::realText_data() {
     QTest::addColumn<bool>("single");
     QTest::addColumn<double>("value");
@@ -285,45 +264,26 @@ void TestConversions::realText() {
     QCOMPARE(single ? RealText(float(value)) : RealText(value), expected);
 }
 
-void TestConversions::realTextReadsBackInEveryLocale_data() {
+void TestConversions::textsAreFrenchWhateverTheLocale_data() {
     QTest::addColumn<QString>("locale");
-    // Swedish writes a real minus sign, Arabic and Persian their own digits,
-    // Swiss German an apostrophe between thousands.
-    for (const char *name : {"fr_FR", "sv_SE", "ar_EG", "fa_IR", "de_CH", "en_US"})
+    // English writes 10/4/2026, German 04.10.26, Arabic its own digits, Swedish a
+    // real minus sign, Swiss German an apostrophe between thousands.
+    for (const char *name : {"C", "fr_FR", "en_US", "de_DE", "ar_EG", "fa_IR", "sv_SE", "de_CH"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
-void TestConversions::realTextReadsBackInEveryLocale() {
+void TestConversions::textsAreFrenchWhateverTheLocale() {
     QFETCH(QString, locale);
     QLocale::setDefault(QLocale(locale));
-    QStringList wrong;
-    for (const double value : {-1.0, -150.0, 0.0, 1.0, 32768.0, 9999999.0}) {
-        for (const QString &text : {RealText(value), RealText(float(value))})
-            if (ValueOfText(text) != value)
-                wrong << text;
-    }
+    const QStringList texts{LongDateText(QDate(2026, 10, 4)), ShortDateText(QDate(2026, 10, 4)),
+                            LongTimeText(QTime(14, 7, 9)), RealText(11.2f), RealText(-150.0)};
     // What the entry box does for "-" then "+" on an empty box.
     const QString back = RealText(ValueOfText(RealText(ValueOfText(QString()) - 1)) + 1);
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u' ')));
+    QCOMPARE(texts, QStringList({QStringLiteral("dimanche 04 octobre 2026"),
+                                 QStringLiteral("04/10/2026"), QStringLiteral("14:07:09"),
+                                 QStringLiteral("11,2"), QStringLiteral("-150")}));
     QCOMPARE(back, QStringLiteral("0"));
-}
-
-void TestConversions::effectiveLocale_data() {
-    QTest::addColumn<QLocale>("system");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("C") << QLocale::c() << "fr_FR";
-    QTest::newRow("POSIX") << QLocale(QStringLiteral("POSIX")) << "fr_FR";
-    QTest::newRow("C.UTF-8") << QLocale(QStringLiteral("C.UTF-8")) << "fr_FR";
-    QTest::newRow("user's Swedish") << QLocale(QStringLiteral("sv_SE")) << "sv_SE";
-    QTest::newRow("user's English") << QLocale(QStringLiteral("en_GB")) << "en_GB";
-    QTest::newRow("user's Belgian French") << QLocale(QStringLiteral("fr_BE")) << "fr_BE";
-}
-
-void TestConversions::effectiveLocale() {
-    QFETCH(QLocale, system);
-    QFETCH(QString, expected);
-    QCOMPARE(EffectiveLocale(system).name(), expected);
 }
 
 void TestConversions::integerText() {

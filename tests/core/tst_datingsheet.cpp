@@ -39,6 +39,9 @@ private slots:
     void everyScanDateAgainstChrono();
     void refusedInput_data();
     void refusedInput();
+    void refusalTexts();
+    void warnings_data();
+    void warnings();
 };
 
 void TestDatingSheet::publishedValues_data() {
@@ -111,7 +114,9 @@ void TestDatingSheet::earlierScanMovesTheDates() {
         QCOMPARE(b.daysAtScan, a.daysAtScan);
         QCOMPARE(b.conception, a.conception.addDays(-daysAgo));
         QCOMPARE(b.daysToday, a.daysToday + daysAgo);
-        QCOMPARE(b.ageTodayText, AgeText(a.daysAtScan + daysAgo));
+        // Past 42 weeks no age today is given.
+        const int days = a.daysAtScan + daysAgo;
+        QCOMPARE(b.ageTodayText, days < ProlongedPregnancyDays ? AgeText(days) : QString());
         QCOMPARE(b.differenceWithWisser, a.differenceWithWisser);
     }
     QCOMPARE(earlier.table[1].cells[2], CellValue(now.wisser().conception.addDays(-daysAgo)));
@@ -217,7 +222,7 @@ void TestDatingSheet::refusedInput_data() {
     QTest::newRow("300 days ago") << 55 << Today.addDays(-300) << -1;
     QTest::newRow("301 days ago") << 55 << Today.addDays(-301) << int(Kind::ScanDateTooOld);
     QTest::newRow("tomorrow") << 55 << Today.addDays(1) << int(Kind::ScanDateInFuture);
-    QTest::newRow("no date") << 55 << QDate() << int(Kind::ScanDateInFuture);
+    QTest::newRow("no date") << 55 << QDate() << int(Kind::ScanDateInvalid);
     QTest::newRow("0 mm") << 0 << Today << int(Kind::LengthOutOfRange);
     QTest::newRow("101 mm") << 101 << Today << int(Kind::LengthOutOfRange);
 }
@@ -233,6 +238,49 @@ void TestDatingSheet::refusedInput() {
         thrown = int(error.kind());
     }
     QCOMPARE(thrown, kind);
+}
+
+void TestDatingSheet::refusalTexts() {
+    using Kind = DatingSheetError::Kind;
+    QCOMPARE(RefusalText(Kind::ScanDateInFuture), QStringLiteral("Date postérieure à aujourd'hui"));
+    QCOMPARE(RefusalText(Kind::ScanDateTooOld), QStringLiteral("Date de plus de 300 jours"));
+    QCOMPARE(RefusalText(Kind::ScanDateInvalid), QStringLiteral("Date inexistante"));
+    QCOMPARE(EarliestScanDate(Today), QDate(2023, 5, 6)); // 300 days back across a leap day
+}
+
+void TestDatingSheet::warnings_data() {
+    QTest::addColumn<int>("lcc");
+    QTest::addColumn<int>("daysAgo");
+    QTest::addColumn<bool>("prolonged");
+    QTest::addColumn<bool>("pastWindow");
+    // Wisser: 84 mm is 94 days (13+3), so 42+0 weeks (294 days) today comes 200
+    // days after the scan; 10 mm is 50 days, 244 days after.
+    QTest::newRow("84 mm, 199 days ago") << 84 << 199 << false << false;
+    QTest::newRow("84 mm, 200 days ago") << 84 << 200 << true << false;
+    QTest::newRow("84 mm, 300 days ago") << 84 << 300 << true << false;
+    QTest::newRow("10 mm, 243 days ago") << 10 << 243 << false << false;
+    QTest::newRow("10 mm, 244 days ago") << 10 << 244 << true << false;
+    QTest::newRow("85 mm, today") << 85 << 0 << false << true;
+    QTest::newRow("100 mm, 250 days ago") << 100 << 250 << true << true;
+}
+
+void TestDatingSheet::warnings() {
+    QFETCH(int, lcc);
+    QFETCH(int, daysAgo);
+    QFETCH(bool, prolonged);
+    QFETCH(bool, pastWindow);
+    const DatingSheet sheet = ComputeDatingSheet(lcc, Today.addDays(-daysAgo), Today);
+    QStringList expected;
+    if (prolonged)
+        expected << QStringLiteral(
+            "Au-delà de 42 SA aujourd'hui : vérifier la date de l'échographie");
+    if (pastWindow)
+        expected << QStringLiteral(
+            "Au-delà de 84 mm, la datation se fait sur le périmètre céphalique");
+    QCOMPARE(sheet.warnings, expected);
+    QCOMPARE(sheet.wisser().ageTodayText.isEmpty(), prolonged);
+    // The dates themselves are still given: they do not depend on today.
+    QVERIFY(sheet.wisser().conception.isValid());
 }
 
 QTEST_GUILESS_MAIN(TestDatingSheet)

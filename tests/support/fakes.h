@@ -87,15 +87,21 @@ public:
         QString title;
         QString suggestedPath;
         QString filter;
+        QString defaultSuffix;
     };
     QList<Asked> asked;
-    QString answer;
+    // One answer per question, the last one repeated; empty: the user cancels.
+    QStringList answers;
+    QString folder = QStringLiteral("/nonexistent/documents");
 
     QString askSaveFileName(const QString &title, const QString &suggestedPath,
-                            const QString &filter) override {
-        asked.append({title, suggestedPath, filter});
-        return answer;
+                            const QString &filter, const QString &defaultSuffix) override {
+        asked.append({title, suggestedPath, filter, defaultSuffix});
+        if (answers.isEmpty())
+            return {};
+        return answers.size() > 1 ? answers.takeFirst() : answers.constFirst();
     }
+    QString defaultSaveFolder() const override { return folder; }
 };
 
 // Records each preview; a test may paint it onto a device of its own.

@@ -5,6 +5,7 @@
 #include "support/windowfixture.h"
 #include "tavelor/version.h"
 #include "ui/captionframe.h"
+#include "ui/datefield.h"
 #include "ui/datesgrid.h"
 #include "ui/datingsheetwindow.h"
 #include "ui/lccentrybox.h"
@@ -17,20 +18,21 @@
 #include <QFontMetrics>
 #include <QMimeData>
 #include <QPdfWriter>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
-#include <QDateEdit>
+#include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -66,15 +68,21 @@ private slots:
 
     void opensWithTheMainWindowsLengthAndToday();
     void keyboardChangesUpdateEverything();
+    void typedDatesAreTakenAsTyped_data();
+    void typedDatesAreTakenAsTyped();
+    void theCalendarPicksADay();
     void formulasOutsideTheirDomain();
-    void survivesClosingAndReopening();
+    void reopeningStartsANewDating();
+    void ctrlDOnAnOpenSheetChangesNothing();
     void aNewDayMovesTheAgeToday();
     void aScanThatFallsOutOfReachIsNotMoved();
+    void resultsPastTheirUseSaySo();
     void everyControlHasAFrenchAccessibleName();
-    void noTextIsClipped();
+    void buttonsHaveDistinctAccessKeys();
+    void noTextIsClippedOrCovered();
     void printShowsThePageInThePreview();
     void exportWritesThePdfWhereTheUserSays();
-    void exportFailureIsReportedInFrench();
+    void exportFailureSaysWhyAndAsksAgain();
     void copyPutsTextAndHtmlOnTheClipboard();
 
 private:
@@ -82,6 +90,10 @@ private:
     template <typename T> T *sheetChild(const char *name) {
         return m_fx->window.datingSheet()->findChild<T *>(QLatin1String(name));
     }
+    DateField *scanDate() { return sheetChild<DateField>("sheetScanDate"); }
+    // Types into the scan date as a person does: into the field, over what it
+    // holds, then Tab to the next field.
+    void typeScanDate(const QString &keys);
 
     std::unique_ptr<WindowFixture> m_fx;
 };
@@ -103,7 +115,22 @@ DatingSheetWindow *TestDatingSheetWindow::openSheet() {
         return nullptr;
     QTest::keyClick(&m_fx->window, Qt::Key_D, Qt::ControlModifier);
     DatingSheetWindow *sheet = m_fx->window.datingSheet();
-    return sheet && QTest::qWaitForWindowExposed(sheet) ? sheet : nullptr;
+    if (!sheet || !QTest::qWaitForWindowExposed(sheet))
+        return nullptr;
+    sheet->activateWindow();
+    return QTest::qWaitForWindowActive(sheet) ? sheet : nullptr;
+}
+
+void TestDatingSheetWindow::typeScanDate(const QString &keys) {
+    QLineEdit *edit = scanDate()->lineEdit();
+    sheetChild<QSpinBox>("sheetLcc")->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(sheetChild<QSpinBox>("sheetLcc"), Qt::Key_Backtab);
+    QVERIFY(edit->hasFocus());
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClicks(edit, keys);
+    QTest::keyClick(edit, Qt::Key_Tab);
 }
 
 void TestDatingSheetWindow::opensWithTheMainWindowsLengthAndToday() {
@@ -122,13 +149,13 @@ void TestDatingSheetWindow::opensWithTheMainWindowsLengthAndToday() {
     QCOMPARE(sheet->windowTitle(), QStringLiteral("Fiche de datation"));
     QVERIFY(!sheet->testAttribute(Qt::WA_QuitOnClose));
 
-    auto *date = sheetChild<QDateEdit>("sheetScanDate");
-    QCOMPARE(date->date(), QDate(2024, 3, 15));
-    QCOMPARE(date->displayFormat(), QStringLiteral("dd/MM/yyyy"));
-    QVERIFY(date->calendarPopup());
-    QCOMPARE(date->minimumDate(), QDate(2024, 3, 15).addDays(-300));
-    QCOMPARE(date->maximumDate(), QDate(2024, 3, 15));
+    QCOMPARE(scanDate()->text(), QStringLiteral("15/03/2024"));
+    QCOMPARE(scanDate()->date(), QDate(2024, 3, 15));
+    QVERIFY(scanDate()->calendar());
+    QCOMPARE(scanDate()->calendar()->minimumDate(), QDate(2024, 3, 15).addDays(-300));
+    QCOMPARE(scanDate()->calendar()->maximumDate(), QDate(2024, 3, 15));
     QCOMPARE(sheetChild<QSpinBox>("sheetLcc")->value(), 55);
+    QCOMPARE(sheetChild<QLabel>("sheetScanDateError")->text(), QString());
 
     // Scanned today, the sheet says what the main window says.
     QCOMPARE(sheetChild<QLineEdit>("sheetConception")->text(), m_fx->ddg()->text());
@@ -140,45 +167,31 @@ void TestDatingSheetWindow::opensWithTheMainWindowsLengthAndToday() {
             QCOMPARE(table->text(r, c), m_fx->grid()->text(r, c));
     QCOMPARE(table->font(), m_fx->grid()->font());
     QCOMPARE(sheetChild<QLabel>("sheetNotice")->text(), QString());
+    QVERIFY(!sheetChild<QLabel>("sheetNotice")->isVisible());
     QCOMPARE(mainOutputs(*m_fx), before);
 }
 
 void TestDatingSheetWindow::keyboardChangesUpdateEverything() {
     m_fx->scroll()->setValue(52);
     const QStringList before = mainOutputs(*m_fx);
-    DatingSheetWindow *sheet = openSheet();
-    QVERIFY(sheet);
-    auto *date = sheetChild<QDateEdit>("sheetScanDate");
+    QVERIFY(openSheet());
     auto *lcc = sheetChild<QSpinBox>("sheetLcc");
     auto *conception = sheetChild<QLineEdit>("sheetConception");
     auto *ageToday = sheetChild<QLineEdit>("sheetAgeToday");
     auto *formulas = sheetChild<QTableWidget>("sheetFormulas");
     auto *notice = sheetChild<QLabel>("sheetNotice");
 
-    // The scan was three days ago: the day section steps down with the arrow key.
-    date->setFocus();
-    date->setCurrentSection(QDateTimeEdit::DaySection);
-    for (int i = 0; i < 3; ++i)
-        QTest::keyClick(date, Qt::Key_Down);
-    QCOMPARE(date->date(), QDate(2024, 3, 12));
-    DatingSheet expected = ComputeDatingSheet(52, QDate(2024, 3, 12), QDate(2024, 3, 15));
+    // The scan was on 12 January, typed without the slashes.
+    typeScanDate(QStringLiteral("12012024"));
+    QCOMPARE(scanDate()->date(), QDate(2024, 1, 12));
+    QVERIFY(lcc->hasFocus()); // Tab went on to the next field
+    DatingSheet expected = ComputeDatingSheet(52, QDate(2024, 1, 12), QDate(2024, 3, 15));
     QCOMPARE(conception->text(), expected.wisser().conceptionText);
-    QCOMPARE(ageToday->text(), AgeText(expected.wisser().daysAtScan + 3));
+    QCOMPARE(ageToday->text(), expected.wisser().ageTodayText);
     QCOMPARE(sheetChild<DatesGrid>("sheetTable")->text(1, 2),
              ShortDateText(expected.wisser().conception));
 
-    // A typed date: 12 January.
-    date->setSelectedSection(QDateTimeEdit::DaySection);
-    QTest::keyClicks(date, QStringLiteral("12"));
-    date->setSelectedSection(QDateTimeEdit::MonthSection);
-    QTest::keyClicks(date, QStringLiteral("01"));
-    QCOMPARE(date->date(), QDate(2024, 1, 12));
-    expected = ComputeDatingSheet(52, QDate(2024, 1, 12), QDate(2024, 3, 15));
-    QCOMPARE(conception->text(), expected.wisser().conceptionText);
-    QCOMPARE(ageToday->text(), expected.wisser().ageTodayText);
-
     // A length typed into the LCC field: 84 mm, where the formulas drift apart.
-    lcc->setFocus();
     lcc->selectAll();
     QTest::keyClicks(lcc, QStringLiteral("84"));
     QCOMPARE(lcc->value(), 84);
@@ -191,122 +204,239 @@ void TestDatingSheetWindow::keyboardChangesUpdateEverything() {
     QCOMPARE(formulas->horizontalHeaderItem(2)->text(), QStringLiteral("Écart"));
     QCOMPARE(notice->text(), expected.notice);
     QVERIFY(!notice->text().isEmpty());
+    QVERIFY(notice->isVisible());
 
     QCOMPARE(mainOutputs(*m_fx), before);
+}
+
+void TestDatingSheetWindow::typedDatesAreTakenAsTyped_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("shown"); // what the field holds afterwards
+    QTest::addColumn<QDate>("scan");    // the dating's scan date, or none
+    QTest::addColumn<QString>("refusal");
+
+    // Today is Sunday 13 December 2026: the dates a practitioner typed and saw
+    // rewritten, each month of the reach, and dates that name no day.
+    const QString none;
+    QTest::newRow("20/11/2026") << "20/11/2026"
+                                << "20/11/2026" << QDate(2026, 11, 20) << none;
+    QTest::newRow("28/10/2026") << "28/10/2026"
+                                << "28/10/2026" << QDate(2026, 10, 28) << none;
+    QTest::newRow("15/06/2026") << "15/06/2026"
+                                << "15/06/2026" << QDate(2026, 6, 15) << none;
+    QTest::newRow("no slashes") << "20112026"
+                                << "20/11/2026" << QDate(2026, 11, 20) << none;
+    for (int month = 3; month <= 12; ++month) {
+        const QDate day(2026, month, month == 12 ? 13 : 28);
+        QTest::addRow("month %d", month) << ShortDateText(day) << ShortDateText(day) << day << none;
+    }
+    QTest::newRow("today") << "13/12/2026"
+                           << "13/12/2026" << QDate(2026, 12, 13) << none;
+    QTest::newRow("day after today") << "14/12/2026"
+                                     << "14/12/2026" << QDate() << "Date postérieure à aujourd'hui";
+    QTest::newRow("next year") << "02/01/2027"
+                               << "02/01/2027" << QDate() << "Date postérieure à aujourd'hui";
+    QTest::newRow("300 days ago") << "16/02/2026"
+                                  << "16/02/2026" << QDate(2026, 2, 16) << none;
+    QTest::newRow("301 days ago") << "15/02/2026"
+                                  << "15/02/2026" << QDate() << "Date de plus de 300 jours";
+    QTest::newRow("29/02 of a common year") << "29/02/2026"
+                                            << "29/02/2026" << QDate() << "Date inexistante";
+    QTest::newRow("31/04") << "31/04/2026"
+                           << "31/04/2026" << QDate() << "Date inexistante";
+    QTest::newRow("month 13") << "01/13/2026"
+                              << "01/13/2026" << QDate() << "Date inexistante";
+    QTest::newRow("empty") << ""
+                           << "__/__/____" << QDate() << "Date à saisir (jj/mm/aaaa)";
+    QTest::newRow("partial") << "12/1"
+                             << "12/1_/____" << QDate() << "Date incomplète (jj/mm/aaaa)";
+    QTest::newRow("letters refused") << "2a0/1b1/2026"
+                                     << "20/11/2026" << QDate(2026, 11, 20) << none;
+}
+
+void TestDatingSheetWindow::typedDatesAreTakenAsTyped() {
+    QFETCH(QString, keys);
+    QFETCH(QString, shown);
+    QFETCH(QDate, scan);
+    QFETCH(QString, refusal);
+    m_fx->fakes.clock.today = QDate(2026, 12, 13);
+    m_fx->scroll()->setValue(55);
+    QVERIFY(openSheet());
+    typeScanDate(keys);
+
+    QCOMPARE(scanDate()->text(), shown);
+    QCOMPARE(sheetChild<QLabel>("sheetScanDateError")->text(), refusal);
+    DatingSheetWindow *sheet = m_fx->window.datingSheet();
+    QCOMPARE(sheet->sheet().has_value(), scan.isValid());
+    const auto *conception = sheetChild<QLineEdit>("sheetConception");
+    if (scan.isValid()) {
+        QCOMPARE(sheet->sheet()->scanDate, scan);
+        QCOMPARE(conception->text(),
+                 ComputeDatingSheet(55, scan, QDate(2026, 12, 13)).wisser().conceptionText);
+    } else {
+        // Nothing is shown rather than a date nobody entered, and nothing can
+        // leave the sheet.
+        QCOMPARE(conception->text(), QString());
+        QCOMPARE(sheetChild<QLineEdit>("sheetAgeToday")->text(), QString());
+        QCOMPARE(sheetChild<DatesGrid>("sheetTable")->text(1, 2), QString());
+        QCOMPARE(sheetChild<QTableWidget>("sheetFormulas")->item(0, 0)->text(), QString());
+    }
+    for (const char *name : {"sheetPrint", "sheetPdf", "sheetCopy"})
+        QCOMPARE(sheetChild<QPushButton>(name)->isEnabled(), scan.isValid());
+}
+
+void TestDatingSheetWindow::theCalendarPicksADay() {
+    m_fx->fakes.clock.today = QDate(2026, 12, 13);
+    QVERIFY(openSheet());
+    QTest::mouseClick(scanDate()->calendarButton(), Qt::LeftButton);
+    QCalendarWidget *calendar = scanDate()->calendar();
+    QVERIFY(calendar->isVisible());
+    QCOMPARE(calendar->locale().language(), QLocale::French);
+    QCOMPARE(calendar->selectedDate(), QDate(2026, 12, 13));
+    calendar->setSelectedDate(QDate(2026, 11, 20));
+    emit calendar->clicked(QDate(2026, 11, 20));
+    QVERIFY(!calendar->isVisible());
+    QCOMPARE(scanDate()->text(), QStringLiteral("20/11/2026"));
+    QCOMPARE(m_fx->window.datingSheet()->sheet()->scanDate, QDate(2026, 11, 20));
 }
 
 void TestDatingSheetWindow::formulasOutsideTheirDomain() {
     m_fx->scroll()->setValue(9);
     QVERIFY(openSheet());
     auto *formulas = sheetChild<QTableWidget>("sheetFormulas");
-    QCOMPARE(formulas->item(1, 0)->text(), QStringLiteral("hors domaine (10–84 mm)"));
+    // The words of the page: the domain stands in its own column.
+    QCOMPARE(formulas->item(1, 0)->text(), QStringLiteral("hors domaine"));
     QCOMPARE(formulas->item(1, 1)->text(), QString());
-    QCOMPARE(formulas->item(2, 0)->text(), QStringLiteral("hors domaine (15–95 mm)"));
+    QCOMPARE(formulas->item(1, 3)->text(), QStringLiteral("10–84 mm"));
+    QCOMPARE(formulas->item(2, 0)->text(), QStringLiteral("hors domaine"));
+    QCOMPARE(formulas->item(2, 3)->text(), QStringLiteral("15–95 mm"));
     QCOMPARE(formulas->item(0, 3)->text(), QStringLiteral("1–100 mm"));
     QVERIFY(!formulas->item(0, 0)->text().startsWith(QStringLiteral("hors")));
     QCOMPARE(sheetChild<QLabel>("sheetNotice")->text(), QString());
 }
 
-void TestDatingSheetWindow::survivesClosingAndReopening() {
+void TestDatingSheetWindow::reopeningStartsANewDating() {
+    m_fx->scroll()->setValue(55);
     DatingSheetWindow *sheet = openSheet();
     QVERIFY(sheet);
+    typeScanDate(QStringLiteral("01/02/2024"));
     QTest::keyClick(sheetChild<QSpinBox>("sheetLcc"), Qt::Key_Escape);
     QVERIFY(!sheet->isVisible());
     QCOMPARE(m_fx->fakes.program.endCount, 0);
     QCOMPARE(m_fx->fakes.boxes.shown.size(), 0); // Escape did not reach the main window
 
+    // Another patient: the main window at 70 mm, the sheet opened again.
     m_fx->scroll()->setValue(70);
-    QCOMPARE(openSheet(), sheet); // one instance, raised again
-    QVERIFY(sheet->isVisible());
+    QCOMPARE(openSheet(), sheet); // one instance, shown again
+    QCOMPARE(scanDate()->date(), QDate(2024, 3, 15));
     QCOMPARE(sheetChild<QSpinBox>("sheetLcc")->value(), 70);
+    QCOMPARE(sheet->sheet()->scanDate, QDate(2024, 3, 15));
+    QCOMPARE(sheetChild<QLineEdit>("sheetConception")->text(), m_fx->ddg()->text());
+
     QTest::mouseClick(sheetChild<QPushButton>("sheetClose"), Qt::LeftButton);
     QVERIFY(!sheet->isVisible());
     QCOMPARE(m_fx->fakes.program.endCount, 0);
     QVERIFY(m_fx->window.isVisible());
 }
 
+void TestDatingSheetWindow::ctrlDOnAnOpenSheetChangesNothing() {
+    m_fx->scroll()->setValue(55);
+    DatingSheetWindow *sheet = openSheet();
+    QVERIFY(sheet);
+    typeScanDate(QStringLiteral("01/02/2024"));
+    sheetChild<QSpinBox>("sheetLcc")->setValue(62);
+    m_fx->scroll()->setValue(30);
+    QCOMPARE(openSheet(), sheet); // raised
+    QCOMPARE(scanDate()->date(), QDate(2024, 2, 1));
+    QCOMPARE(sheetChild<QSpinBox>("sheetLcc")->value(), 62);
+    QCOMPARE(sheet->sheet()->lcc, 62);
+}
+
 void TestDatingSheetWindow::aNewDayMovesTheAgeToday() {
     m_fx->scroll()->setValue(52);
     QVERIFY(openSheet());
-    auto *date = sheetChild<QDateEdit>("sheetScanDate");
-    date->setDate(QDate(2024, 3, 10));
+    scanDate()->setDate(QDate(2024, 3, 10));
 
     m_fx->fakes.clock.today = QDate(2024, 3, 16);
     m_fx->status()->refreshDate();
     const DatingSheet expected = ComputeDatingSheet(52, QDate(2024, 3, 10), QDate(2024, 3, 16));
     QCOMPARE(sheetChild<QLineEdit>("sheetAgeToday")->text(), expected.wisser().ageTodayText);
     QCOMPARE(sheetChild<QLineEdit>("sheetConception")->text(), expected.wisser().conceptionText);
-    QCOMPARE(date->maximumDate(), QDate(2024, 3, 16));
-    QCOMPARE(date->date(), QDate(2024, 3, 10)); // the scan itself does not move
+    QCOMPARE(scanDate()->calendar()->maximumDate(), QDate(2024, 3, 16));
+    QCOMPARE(scanDate()->date(), QDate(2024, 3, 10)); // the scan itself does not move
     // The main window recounts its own dates from the new day, as without a sheet.
     QCOMPARE(m_fx->window.ddg(), ComputeResults(52, QDate(2024, 3, 16)).ddg);
 }
 
 void TestDatingSheetWindow::aScanThatFallsOutOfReachIsNotMoved() {
     QVERIFY(openSheet());
-    auto *date = sheetChild<QDateEdit>("sheetScanDate");
     const QDate oldest = QDate(2024, 3, 15).addDays(-300);
-    date->setDate(oldest);
+    scanDate()->setDate(oldest);
     QVERIFY(!sheetChild<QLineEdit>("sheetConception")->text().isEmpty());
 
     m_fx->fakes.clock.today = QDate(2024, 3, 16); // now 301 days after the scan
     m_fx->status()->refreshDate();
-    QCOMPARE(date->date(), oldest);
+    QCOMPARE(scanDate()->date(), oldest);
     QCOMPARE(sheetChild<QLineEdit>("sheetConception")->text(), QString());
     QCOMPARE(sheetChild<QLineEdit>("sheetAgeToday")->text(), QString());
     QCOMPARE(sheetChild<DatesGrid>("sheetTable")->text(1, 2), QString());
     QVERIFY(!m_fx->window.datingSheet()->sheet().has_value());
-    QVERIFY(sheetChild<QLabel>("sheetNotice")
-                ->text()
-                .startsWith(QStringLiteral("La date de l'échographie doit se situer entre le ")));
+    QCOMPARE(sheetChild<QLabel>("sheetScanDateError")->text(),
+             QStringLiteral("Date de plus de 300 jours"));
     // Nothing leaves the sheet while it is refused.
     QApplication::clipboard()->clear();
-    QTest::mouseClick(sheetChild<QPushButton>("sheetCopy"), Qt::LeftButton);
+    m_fx->window.datingSheet()->Copy();
     const QMimeData *copied = QApplication::clipboard()->mimeData();
     QVERIFY(!copied || !copied->hasText());
-    QTest::mouseClick(sheetChild<QPushButton>("sheetPdf"), Qt::LeftButton);
+    m_fx->window.datingSheet()->ExportPdf();
     QCOMPARE(m_fx->fakes.fileDialogs.asked.size(), 0);
+    QVERIFY(!sheetChild<QPushButton>("sheetCopy")->isEnabled());
 
-    // A date within reach computes again, and the reach tightens.
-    date->setDate(QDate(2024, 3, 1));
+    // A date within reach computes again.
+    scanDate()->setDate(QDate(2024, 3, 1));
     QVERIFY(!sheetChild<QLineEdit>("sheetConception")->text().isEmpty());
-    QCOMPARE(date->minimumDate(), QDate(2024, 3, 16).addDays(-300));
+    QCOMPARE(sheetChild<QLabel>("sheetScanDateError")->text(), QString());
+    QVERIFY(sheetChild<QPushButton>("sheetCopy")->isEnabled());
 }
 
-void TestDatingSheetWindow::noTextIsClipped() {
+void TestDatingSheetWindow::resultsPastTheirUseSaySo() {
+    // A scan 300 days ago at 84 mm would make the pregnancy 56 weeks old today.
+    m_fx->scroll()->setValue(84);
     QVERIFY(openSheet());
-    auto *date = sheetChild<QDateEdit>("sheetScanDate");
-    auto *lcc = sheetChild<QSpinBox>("sheetLcc");
-    auto *formulas = sheetChild<QTableWidget>("sheetFormulas");
-    QStringList clipped;
-    const auto fits = [&clipped](const QWidget *widget, const QString &text, int room) {
-        if (QFontMetrics(widget->font()).horizontalAdvance(text) > room)
-            clipped << widget->objectName() + QStringLiteral(": ") + text;
-    };
-    // The longest weekday and month names fall in these months.
-    for (const QDate &scan : {QDate(2024, 3, 15), QDate(2023, 9, 20), QDate(2024, 2, 14)}) {
-        date->setDate(scan);
-        for (int value = LccMinimum; value <= LccMaximum; ++value) {
-            lcc->setValue(value);
-            QApplication::processEvents(); // the window grows to what it holds
-            for (const char *name : {"sheetAgeAtScan", "sheetConception", "sheetAgeToday"}) {
-                auto *box = sheetChild<QLineEdit>(name);
-                fits(box, box->text(), box->width() - 8);
-            }
-            for (int r = 0; r < formulas->rowCount(); ++r)
-                for (int c = 0; c < formulas->columnCount(); ++c)
-                    fits(formulas, formulas->item(r, c)->text(), formulas->columnWidth(c) - 4);
-            QVERIFY(formulas->width() >= formulas->minimumWidth());
-        }
-    }
-    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
+    scanDate()->setDate(QDate(2024, 3, 15).addDays(-300));
+    auto *warnings = sheetChild<QLabel>("sheetWarnings");
+    QCOMPARE(sheetChild<QLineEdit>("sheetAgeToday")->text(), QString());
+    QCOMPARE(warnings->text(),
+             QStringLiteral("Au-delà de 42 SA aujourd'hui : vérifier la date de l'échographie"));
+    QVERIFY(warnings->isVisible());
+    QVERIFY(!sheetChild<QLineEdit>("sheetConception")->text().isEmpty());
+
+    sheetChild<QSpinBox>("sheetLcc")->setValue(85);
+    QCOMPARE(warnings->text().split(u'\n'),
+             QStringList({QStringLiteral(
+                              "Au-delà de 42 SA aujourd'hui : vérifier la date de l'échographie"),
+                          QStringLiteral("Au-delà de 84 mm, la datation se fait sur le "
+                                         "périmètre céphalique")}));
+    scanDate()->setDate(QDate(2024, 3, 15));
+    QCOMPARE(warnings->text(),
+             QStringLiteral("Au-delà de 84 mm, la datation se fait sur le périmètre céphalique"));
+    sheetChild<QSpinBox>("sheetLcc")->setValue(84);
+    QCOMPARE(warnings->text(), QString());
+    QVERIFY(!warnings->isVisible());
 }
 
 void TestDatingSheetWindow::everyControlHasAFrenchAccessibleName() {
     QVERIFY(openSheet());
+    QVERIFY(scanDate()->lineEdit());
+    const QList<QWidget *> parts{scanDate()->lineEdit(), scanDate()->calendarButton()};
+    for (QWidget *widget : parts) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(accessible && !accessible->text(QAccessible::Name).isEmpty());
+    }
     for (const char *name :
-         {"sheetScanDate", "sheetLcc", "sheetAgeAtScan", "sheetConception", "sheetAgeToday",
-          "sheetTable", "sheetFormulas", "sheetNotice", "sheetClose"}) {
+         {"sheetLcc", "sheetAgeAtScan", "sheetConception", "sheetAgeToday", "sheetTable",
+          "sheetFormulas", "sheetNotice", "sheetWarnings", "sheetStatus", "sheetScanDateError",
+          "sheetPrint", "sheetPdf", "sheetCopy", "sheetClose"}) {
         QWidget *widget = sheetChild<QWidget>(name);
         QVERIFY2(widget, name);
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
@@ -314,11 +444,101 @@ void TestDatingSheetWindow::everyControlHasAFrenchAccessibleName() {
     }
 }
 
+void TestDatingSheetWindow::buttonsHaveDistinctAccessKeys() {
+    DatingSheetWindow *sheet = openSheet();
+    QVERIFY(sheet);
+    QCOMPARE(sheetChild<QPushButton>("sheetPrint")->text(), QStringLiteral("&Imprimer…"));
+    QCOMPARE(sheetChild<QPushButton>("sheetPdf")->text(), QStringLiteral("&Exporter en PDF…"));
+    QCOMPARE(sheetChild<QPushButton>("sheetCopy")->text(), QStringLiteral("&Copier"));
+    QCOMPARE(sheetChild<QPushButton>("sheetClose")->text(), QStringLiteral("&Fermer"));
+    // Shown underlined, and no two controls answer the same Alt key.
+    QVERIFY(sheet->style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, sheet));
+    QStringList keys;
+    for (QWidget *widget : sheet->findChildren<QWidget *>()) {
+        QString text;
+        if (auto *button = qobject_cast<QAbstractButton *>(widget))
+            text = button->text();
+        else if (auto *label = qobject_cast<QLabel *>(widget); label && label->buddy())
+            text = label->text();
+        const qsizetype amp = text.indexOf(u'&');
+        if (amp >= 0 && amp + 1 < text.size())
+            keys << text.at(amp + 1).toLower();
+    }
+    QCOMPARE(keys.size(), 6);
+    keys.removeDuplicates();
+    QCOMPARE(keys.size(), 6);
+
+    // Alt+C copies, whatever field has the focus.
+    QApplication::clipboard()->clear();
+    QTest::keyClick(sheetChild<QSpinBox>("sheetLcc"), Qt::Key_C, Qt::AltModifier);
+    // The button is pressed, shown down for a moment, then released.
+    QTRY_COMPARE(sheetChild<QLabel>("sheetStatus")->text(),
+                 QStringLiteral("Fiche copiée dans le presse-papiers"));
+    const QMimeData *copied = QApplication::clipboard()->mimeData();
+    QVERIFY(copied && copied->hasText());
+}
+
+void TestDatingSheetWindow::noTextIsClippedOrCovered() {
+    DatingSheetWindow *sheet = openSheet();
+    QVERIFY(sheet);
+    auto *lcc = sheetChild<QSpinBox>("sheetLcc");
+    auto *formulas = sheetChild<QTableWidget>("sheetFormulas");
+    QStringList faults;
+    const auto fits = [&faults](const QWidget *widget, const QString &text, int room) {
+        if (QFontMetrics(widget->font()).horizontalAdvance(text) > room)
+            faults << widget->objectName() + QStringLiteral(" clips ") + text;
+    };
+    // Every visible widget of the window's own layout, in window coordinates:
+    // none may lie over another or outside the window.
+    const auto checkOverlaps = [&faults, sheet](int value) {
+        QList<QWidget *> shown;
+        for (QWidget *widget : sheet->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (widget->isVisible() && !widget->isWindow())
+                shown << widget;
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            if (!sheet->rect().contains(shown[i]->geometry()))
+                faults << QStringLiteral("%1 mm: %2 outside the window")
+                              .arg(value)
+                              .arg(shown[i]->objectName());
+            for (qsizetype j = i + 1; j < shown.size(); ++j)
+                if (shown[i]->geometry().intersects(shown[j]->geometry()))
+                    faults << QStringLiteral("%1 mm: %2 over %3")
+                                  .arg(value)
+                                  .arg(shown[i]->objectName(), shown[j]->objectName());
+        }
+    };
+    // The longest weekday and month names fall in these months; a scan 300 days
+    // back brings the 42-week warning beside the others.
+    for (const QDate &scan : {QDate(2024, 3, 15), QDate(2023, 9, 20), QDate(2024, 2, 14),
+                              QDate(2024, 3, 15).addDays(-300)}) {
+        scanDate()->setDate(scan);
+        for (int value = LccMinimum; value <= LccMaximum; ++value) {
+            lcc->setValue(value);
+            QApplication::processEvents(); // the window takes the size of what it holds
+            for (const char *name : {"sheetAgeAtScan", "sheetConception", "sheetAgeToday"}) {
+                auto *box = sheetChild<QLineEdit>(name);
+                fits(box, box->text(), box->width() - 8);
+            }
+            for (int r = 0; r < formulas->rowCount(); ++r)
+                for (int c = 0; c < formulas->columnCount(); ++c)
+                    fits(formulas, formulas->item(r, c)->text(), formulas->columnWidth(c) - 4);
+            for (const char *name : {"sheetNotice", "sheetWarnings"}) {
+                auto *label = sheetChild<QLabel>(name);
+                if (label->isVisible() && label->height() < label->heightForWidth(label->width()))
+                    faults << QStringLiteral("%1 cut at %2 mm").arg(name).arg(value);
+            }
+            checkOverlaps(value);
+            if (faults.size() > 20)
+                break;
+        }
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+}
+
 void TestDatingSheetWindow::printShowsThePageInThePreview() {
     m_fx->scroll()->setValue(84);
     QVERIFY(openSheet());
     auto *print = sheetChild<QPushButton>("sheetPrint");
-    QCOMPARE(print->text(), QStringLiteral("Imprimer…"));
     QTest::mouseClick(print, Qt::LeftButton);
     FakePrintPreview &preview = m_fx->fakes.printPreview;
     QCOMPARE(preview.titles.size(), 1);
@@ -340,47 +560,63 @@ void TestDatingSheetWindow::exportWritesThePdfWhereTheUserSays() {
     QTemporaryDir temp;
     QVERIFY(temp.isValid());
     auto *pdf = sheetChild<QPushButton>("sheetPdf");
-    QCOMPARE(pdf->text(), QStringLiteral("Exporter en PDF…"));
+    auto *status = sheetChild<QLabel>("sheetStatus");
     FakeFileDialogs &dialogs = m_fx->fakes.fileDialogs;
+    dialogs.folder = temp.path();
 
-    // Cancelled: nothing written, nothing said. With no documents folder the
-    // name is proposed in the home folder, else in the documents folder.
-    dialogs.answer.clear();
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QDir(documents).removeRecursively();
+    // Cancelled: nothing written, nothing said.
     QTest::mouseClick(pdf, Qt::LeftButton);
-    QVERIFY(QDir().mkpath(documents));
-    QTest::mouseClick(pdf, Qt::LeftButton);
-    QCOMPARE(dialogs.asked.size(), 2);
+    QCOMPARE(dialogs.asked.size(), 1);
     QCOMPARE(dialogs.asked[0].suggestedPath,
-             QDir::home().filePath(QStringLiteral("fiche-datation-2024-03-15.pdf")));
-    QCOMPARE(dialogs.asked[1].suggestedPath,
-             QDir(documents).filePath(QStringLiteral("fiche-datation-2024-03-15.pdf")));
+             QDir(temp.path()).filePath(QStringLiteral("fiche-datation-2024-03-15.pdf")));
     QVERIFY(dialogs.asked[0].filter.contains(QStringLiteral("*.pdf")));
+    QCOMPARE(dialogs.asked[0].defaultSuffix, QStringLiteral("pdf"));
     QCOMPARE(QDir(temp.path()).entryList(QDir::Files).size(), 0);
-    QVERIFY(QDir(documents).entryList(QDir::Files).isEmpty());
+    QCOMPARE(status->text(), QString());
 
-    dialogs.answer = temp.filePath(QStringLiteral("dupont.pdf"));
+    // A name typed without its extension is saved with it, and the sheet says where.
+    dialogs.answers = {temp.filePath(QStringLiteral("dupont"))};
     QTest::mouseClick(pdf, Qt::LeftButton);
-    QVERIFY(QFile(dialogs.answer).size() > 4000);
-    QVERIFY(QFile(dialogs.answer).open(QIODevice::ReadOnly));
+    const QString written = temp.filePath(QStringLiteral("dupont.pdf"));
+    QVERIFY(QFile(written).size() > 4000);
+    QVERIFY(!QFile::exists(temp.filePath(QStringLiteral("dupont"))));
     QCOMPARE(m_fx->fakes.boxes.shown.size(), 0);
+    QCOMPARE(status->text(), QStringLiteral("Fiche enregistrée : ") + written);
+    QVERIFY(status->isVisible());
+    // Any new input makes the line stale: it goes.
+    sheetChild<QSpinBox>("sheetLcc")->setValue(60);
+    QCOMPARE(status->text(), QString());
 }
 
-void TestDatingSheetWindow::exportFailureIsReportedInFrench() {
+void TestDatingSheetWindow::exportFailureSaysWhyAndAsksAgain() {
     QVERIFY(openSheet());
     QTemporaryDir temp;
     QVERIFY(temp.isValid());
-    QFile blocker(temp.filePath(QStringLiteral("blocker")));
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    m_fx->fakes.fileDialogs.answer = blocker.fileName() + QStringLiteral("/fiche.pdf");
+    FakeFileDialogs &dialogs = m_fx->fakes.fileDialogs;
+    const QString missing = temp.filePath(QStringLiteral("absent/fiche.pdf"));
+    const QString folder = temp.filePath(QStringLiteral("un dossier.pdf"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString good = temp.filePath(QStringLiteral("fiche.pdf"));
+    dialogs.answers = {missing, folder, good};
     QTest::mouseClick(sheetChild<QPushButton>("sheetPdf"), Qt::LeftButton);
-    QCOMPARE(m_fx->fakes.boxes.shown.size(), 1);
-    const auto &box = m_fx->fakes.boxes.shown.first();
-    QCOMPARE(box.style, 16);
-    QVERIFY(box.text.startsWith(QStringLiteral("La fiche n'a pas pu être enregistrée")));
-    QVERIFY(box.text.contains(QDir::toNativeSeparators(m_fx->fakes.fileDialogs.answer)));
+
+    // Each failure in a French sentence, then the dialog again on the same name.
+    const auto &boxes = m_fx->fakes.boxes.shown;
+    QCOMPARE(boxes.size(), 2);
+    QCOMPARE(boxes[0].style, 16);
+    QCOMPARE(boxes[0].text, QStringLiteral("La fiche n'a pas pu être enregistrée dans\r\n") +
+                                missing + QStringLiteral("\r\nLe dossier ") +
+                                temp.filePath(QStringLiteral("absent")) +
+                                QStringLiteral(" n'existe pas."));
+    QCOMPARE(boxes[1].text, QStringLiteral("La fiche n'a pas pu être enregistrée dans\r\n") +
+                                folder + QStringLiteral("\r\n") + folder +
+                                QStringLiteral(" est un dossier, pas un fichier."));
+    QCOMPARE(dialogs.asked.size(), 3);
+    QCOMPARE(dialogs.asked[1].suggestedPath, missing);
+    QCOMPARE(dialogs.asked[2].suggestedPath, folder);
+    QVERIFY(QFile(good).size() > 4000);
+    QCOMPARE(sheetChild<QLabel>("sheetStatus")->text(),
+             QStringLiteral("Fiche enregistrée : ") + good);
 }
 
 void TestDatingSheetWindow::copyPutsTextAndHtmlOnTheClipboard() {
@@ -395,6 +631,8 @@ void TestDatingSheetWindow::copyPutsTextAndHtmlOnTheClipboard() {
     QCOMPARE(data->text(), SheetPlainText(document));
     QCOMPARE(data->html(), SheetHtml(document));
     QVERIFY(data->text().contains(sheetChild<QLineEdit>("sheetConception")->text()));
+    QCOMPARE(sheetChild<QLabel>("sheetStatus")->text(),
+             QStringLiteral("Fiche copiée dans le presse-papiers"));
 }
 
 QTEST_MAIN(TestDatingSheetWindow)

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -39,7 +40,9 @@ private slots:
     void backspaceRemovesTheLastCharacter();
     void keysWithoutCharacterKeepTheirEffect();
     void clipboardShortcutsAreSwallowed();
-    void contextMenuPasteIsNotFiltered();
+    void pastedTextIsFilteredAsTyped_data();
+    void pastedTextIsFilteredAsTyped();
+    void leavingAnEmptyBoxCommitsNothing();
     void outOfRangeNumberIsReportedThenKeyApplied_data();
     void outOfRangeNumberIsReportedThenKeyApplied();
     void leavingWithOutOfRangeNumberReportsOnce();
@@ -95,7 +98,9 @@ void TestLccEntryBox::commitWithEnter_data() {
     QTest::addColumn<QString>("boxAfter");
     QTest::addColumn<bool>("recalculated");
 
-    QTest::newRow("empty") << 20 << "" << 1 << "1" << true;
+    // An empty box commits nothing: no 1 mm that nobody typed.
+    QTest::newRow("empty") << 20 << "" << 20 << "" << false;
+    QTest::newRow("blanks only") << 20 << "  " << 20 << "  " << false;
     QTest::newRow("150") << 20 << "150" << 100 << "100" << true;
     QTest::newRow("0") << 20 << "0" << 1 << "1" << true;
     QTest::newRow("negative") << 20 << "-5" << 1 << "1" << true;
@@ -332,13 +337,55 @@ void TestLccEntryBox::clipboardShortcutsAreSwallowed() {
     QCOMPARE(m_entry->text(), QStringLiteral("45"));
 }
 
-void TestLccEntryBox::contextMenuPasteIsNotFiltered() {
-    QApplication::clipboard()->setText(QStringLiteral("6 2 mm"));
+void TestLccEntryBox::pastedTextIsFilteredAsTyped_data() {
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("committed");
+    for (const char *how : {"shift+insert", "context menu"}) {
+        QTest::addRow("junk, %s", how) << "LCC: 4x5 mm" << how << "45" << 45;
+        QTest::addRow("blanks, %s", how) << "6 2 mm" << how << "62" << 62;
+        QTest::addRow("line break, %s", how) << "7\n1" << how << "71" << 71;
+        QTest::addRow("nothing typeable, %s", how) << "abc" << how << "" << 30;
+    }
+}
+
+void TestLccEntryBox::pastedTextIsFilteredAsTyped() {
+    QFETCH(QString, clipboard);
+    QFETCH(QString, how);
+    QFETCH(QString, shown);
+    QFETCH(int, committed);
+    m_scroll->setValue(30);
+    QApplication::clipboard()->setText(clipboard);
     focusEntry();
-    m_entry->paste(); // what the context menu's "Coller" runs
-    QCOMPARE(m_entry->text(), QStringLiteral("6 2 mm"));
+    m_entry->clear();
+    if (how == QLatin1String("shift+insert")) {
+        QTest::keyClick(m_entry, Qt::Key_Insert, Qt::ShiftModifier);
+    } else {
+        std::unique_ptr<QMenu> menu(m_entry->createContextMenu());
+        QAction *paste = menu->findChild<QAction *>(QStringLiteral("edit-paste"));
+        QVERIFY(paste && paste->isEnabled());
+        paste->trigger();
+    }
+    QCOMPARE(m_entry->text(), shown);
     QTest::keyClick(m_entry, Qt::Key_Return);
-    QCOMPARE(m_scroll->value(), 62); // only the leading number counts
+    QCOMPARE(m_scroll->value(), committed);
+    QCOMPARE(m_fakes->boxes.shown.size(), 0);
+}
+
+void TestLccEntryBox::leavingAnEmptyBoxCommitsNothing() {
+    // Click into the box, then Tab: the 8 mm shown stays, nothing redates.
+    m_scroll->setValue(8);
+    const QString age = m_age->text();
+    const QDate ddg = m_fx->window.ddg();
+    focusEntry();
+    m_entry->clear();
+    QTest::keyClick(m_entry, Qt::Key_Tab);
+    QVERIFY(!m_entry->hasFocus());
+    QCOMPARE(m_scroll->value(), 8);
+    QCOMPARE(m_fx->window.lcc(), 8);
+    QCOMPARE(m_age->text(), age);
+    QCOMPARE(m_fx->window.ddg(), ddg);
 }
 
 void TestLccEntryBox::outOfRangeNumberIsReportedThenKeyApplied_data() {

@@ -3,7 +3,7 @@
 # build and in the AddressSanitizer + UndefinedBehaviorSanitizer build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --test
 export QT_QPA_PLATFORM=offscreen
 
 cmake --preset release

@@ -23,6 +23,8 @@ DateField::DateField(QWidget *parent)
     m_button->setToolTip(QStringLiteral("Choisir dans le calendrier"));
     m_button->setAccessibleName(QStringLiteral("Choisir dans le calendrier"));
     m_button->setFocusPolicy(Qt::NoFocus);
+    // A label's access key only moves the focus to a buddy that takes it.
+    setFocusPolicy(m_edit->focusPolicy());
     setFocusProxy(m_edit);
 
     auto *layout = new QHBoxLayout(this);

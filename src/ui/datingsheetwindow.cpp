@@ -185,21 +185,18 @@ void DatingSheetWindow::describeForScreenReaders() {
         const char *name;
     };
     const Description descriptions[] = {
-        {sheetScanDateError, "Erreur de date"},
         {sheetLcc, "LCC en millimètres à l'échographie"},
         {sheetAgeAtScan, "Âge gestationnel à l'échographie"},
         {sheetConception, "Date estimée de conception"},
         {sheetAgeToday, "Âge gestationnel aujourd'hui"},
         {sheetTable, "Dates de la grossesse"},
         {sheetFormulas, "Comparaison des formules"},
-        {sheetNotice, "Avertissement"},
-        {sheetWarnings, "Mises en garde"},
-        {sheetStatus, "Compte rendu"},
         {sheetPrint, "Imprimer la fiche"},
         {sheetPdf, "Exporter la fiche en PDF"},
         {sheetCopy, "Copier la fiche"},
         {sheetClose, "Fermer la fiche"},
     };
+    // The messages have no name of their own: a screen reader reads what they say.
     for (const Description &d : descriptions)
         d.widget->setAccessibleName(QString::fromUtf8(d.name));
     sheetScanDate->setAccessibleName(QStringLiteral("Date de l'échographie"));

@@ -52,9 +52,222 @@ def find_text(root, wanted):
     return None
 
 
+def find_named(root, name, role=None):
+    for node in desktop.walk(root):
+        try:
+            if node.name == name and (role is None or node.getRole() == role):
+                return node
+        except Exception:
+            continue
+    return None
+
+
+def sheet_window_node(app):
+    """The sheet's top-level node (a plain widget window, so not always a frame)."""
+    for index in range(app.childCount):
+        node = app.getChildAtIndex(index)
+        if node is not None and node.name == "Fiche de datation":
+            return node
+    return None
+
+
+def type_scan_date(keys):
+    """Into the scan date field (Alt+D, its label's key), over what it holds, then Tab."""
+    desktop.keys("alt+d", "ctrl+a", "Delete", "Home")
+    subprocess.run(["xdotool", "type", "--delay", "80", keys], check=True, timeout=20)
+    desktop.keys("Tab")
+
+
+def extents(node):
+    box = node.queryComponent().getExtents(desktop.pyatspi.DESKTOP_COORDS)
+    return (box.x, box.y, box.width, box.height)
+
+
+def overlapping(boxes):
+    pairs = []
+    for i, (name_a, a) in enumerate(boxes):
+        for name_b, b in boxes[i + 1:]:
+            if (a[0] < b[0] + b[2] and b[0] < a[0] + a[2]
+                    and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]):
+                pairs.append(f"{name_a} over {name_b}")
+    return pairs
+
+
+def sheet_boxes(sheet):
+    """The screen rectangles of the sheet's showing controls (not their parts)."""
+    roles = {desktop.pyatspi.ROLE_TEXT, desktop.pyatspi.ROLE_LABEL, desktop.pyatspi.ROLE_TABLE,
+             desktop.pyatspi.ROLE_PUSH_BUTTON, desktop.pyatspi.ROLE_SPIN_BUTTON,
+             desktop.pyatspi.ROLE_ENTRY}
+    boxes = []
+
+    def visit(node, depth=0):
+        if depth > 10:
+            return
+        for index in range(node.childCount):
+            child = node.getChildAtIndex(index)
+            if child is None:
+                continue
+            states = child.getState()
+            if not states.contains(desktop.pyatspi.STATE_SHOWING):
+                continue
+            if child.getRole() in roles:
+                box = extents(child)
+                if box[2] > 0 and box[3] > 0:
+                    boxes.append((child.name or child.getRoleName(), box))
+                if child.getRole() in (desktop.pyatspi.ROLE_TABLE,
+                                       desktop.pyatspi.ROLE_SPIN_BUTTON):
+                    continue  # cells and inner editors lie inside by nature
+            visit(child, depth + 1)
+
+    visit(sheet)
+    return boxes
+
+
+def check_dating_sheet(app):
+    """The sheet driven by the X keyboard: typed dates, a refused date, the notice
+    making room, and a reopened sheet starting anew."""
+    today = datetime.date.today()
+    sheet = open_from_main("ctrl+d", "Fiche de datation")
+    check("Ctrl+D opens the dating sheet", sheet is not None)
+    if not sheet:
+        return
+    desktop.focus(sheet)
+    node = sheet_window_node(app)
+    field = desktop.text_box(node, "Date de l'échographie")
+    conception = desktop.text_box(node, "Date estimée de conception")
+    check("the scan date opens on today", field is not None
+          and desktop.text_of(field) == today.strftime("%d/%m/%Y"),
+          desktop.text_of(field) if field else "no field")
+    for ago in (23, 46, 181):
+        day = today - datetime.timedelta(days=ago)
+        type_scan_date(day.strftime("%d/%m/%Y"))
+        seen = desktop.wait_for(lambda: desktop.text_of(field), day.strftime("%d/%m/%Y"))
+        check(f"a scan {ago} days ago is taken as typed", seen == day.strftime("%d/%m/%Y"), seen)
+        shown = desktop.text_of(conception)
+        check(f"and dated ({ago} days ago)", shown != "", shown)
+    tomorrow = (today + datetime.timedelta(days=1)).strftime("%d/%m/%Y")
+    type_scan_date(tomorrow)
+    check("a date after today is kept", desktop.text_of(field) == tomorrow,
+          desktop.text_of(field))
+    refusal = desktop.wait_for(
+        lambda: find_named(node, "Date postérieure à aujourd'hui") is not None, True)
+    check("and refused beside the field", refusal)
+    check("with no result shown", desktop.text_of(conception) == "", desktop.text_of(conception))
+
+    # The notice at 84 mm makes room: no control lies over another.
+    type_scan_date(today.strftime("%d/%m/%Y"))
+    desktop.keys("alt+l", "ctrl+a")
+    subprocess.run(["xdotool", "type", "--delay", "80", "84"], check=True, timeout=20)
+    notice = desktop.wait_for(lambda: find_named(node, "Avertissement") is not None
+                              or any("Écart de 4 jours" in (n.name or "")
+                                     for n in desktop.walk(node)), True)
+    check("the notice shows at 84 mm", notice)
+    time.sleep(0.5)
+    pairs = overlapping(sheet_boxes(node))
+    check("no control of the sheet lies over another", not pairs, "; ".join(pairs))
+
+    # Closed, then opened again: a new dating, scan today.
+    type_scan_date((today - datetime.timedelta(days=30)).strftime("%d/%m/%Y"))
+    desktop.keys("alt+f")
+    check("Fermer closes the sheet", desktop.window_gone("Fiche de datation"))
+    sheet = open_from_main("ctrl+d", "Fiche de datation")
+    node = sheet_window_node(app)
+    field = desktop.text_box(node, "Date de l'échographie") if node else None
+    seen = desktop.text_of(field) if field else None
+    check("a reopened sheet starts with the scan today", seen == today.strftime("%d/%m/%Y"),
+          str(seen))
+    if sheet:
+        desktop.focus(sheet)
+        desktop.keys("Escape")
+        desktop.window_gone("Fiche de datation")
+
+
+def check_entry_box(app):
+    """An empty box and a pasted junk text, from the X keyboard."""
+    today = datetime.date.today()
+    conception = desktop.text_box(app, "Date estimée de conception")
+    desktop.focus(desktop.find_window("Tavelor"))
+    desktop.keys("F12")
+    at55 = french_long_date(today - datetime.timedelta(days=84 - 14))
+    desktop.wait_for(lambda: desktop.text_of(conception), at55)
+    desktop.keys("alt+d", "F2", "Tab")
+    time.sleep(0.3)
+    seen = desktop.text_of(conception)
+    check("leaving the entry box empty redates nothing", seen == at55, seen)
+    desktop.keys("alt+d", "F2", "Return")
+    seen = desktop.text_of(conception)
+    check("Enter on the empty box redates nothing", seen == at55, seen)
+    subprocess.run(["xclip", "-selection", "clipboard"], input="LCC: 4x5 mm", text=True,
+                   check=True, timeout=10)
+    desktop.keys("alt+d", "F2", "shift+Insert")
+    entry = desktop.text_box(app, "LCC en millimètres")
+    seen = desktop.wait_for(lambda: desktop.text_of(entry), "45")
+    check("Shift+Insert pastes only what typing lets in", seen == "45", repr(seen))
+    desktop.keys("Return")
+    at45 = french_long_date(today - datetime.timedelta(days=79 - 14))
+    seen = desktop.wait_for(lambda: desktop.text_of(conception), at45)
+    check("the pasted 45 commits", seen == at45, seen)
+
+
+def check_minimise(window):
+    """No task-bar button: a minimised main window comes back by itself."""
+    hints = subprocess.run(["xprop", "-id", window, "_MOTIF_WM_HINTS"], capture_output=True,
+                           text=True, timeout=10).stdout
+    fields = [int(x, 16) for x in hints.split("=")[1].split(",")] if "=" in hints else []
+    decorations = fields[2] if len(fields) > 2 else None
+    check("the title bar has no minimise or maximise button",
+          decorations is not None and not decorations & (0x20 | 0x40), hints.strip())
+    subprocess.run(["xdotool", "windowminimize", window], check=True, timeout=10)
+    time.sleep(1)
+    state = subprocess.run(["xprop", "-id", window, "WM_STATE"], capture_output=True,
+                           text=True, timeout=10).stdout
+    check("a minimised main window comes back", "Normal" in state, state.strip())
+
+
+def locale_texts(binary, lang):
+    """The conception date and a dated cell, under this locale."""
+    env = desktop.program_env(LANG=lang, LC_ALL=None, LC_TIME=None, LANGUAGE=None)
+    program = subprocess.Popen([binary], env=env)
+    try:
+        app = desktop.find_application({"tavelor", "Tavelor"})
+        window = desktop.find_window("Tavelor", timeout=20)
+        if app is None or window is None:
+            return None
+        desktop.focus(window)
+        desktop.keys("F12")
+        conception = desktop.text_box(app, "Date estimée de conception")
+        today = datetime.date.today()
+        desktop.wait_for(lambda: desktop.text_of(conception),
+                         french_long_date(today - datetime.timedelta(days=70)), timeout=5)
+        grid = next((node for node in desktop.walk(app)
+                     if node.name == "Dates de la grossesse"
+                     and node.getRole() == desktop.pyatspi.ROLE_TABLE), None)
+        cell = grid.queryTable().getAccessibleAt(2, 2).name if grid else None
+        status = next((node for node in desktop.walk(app) if node.name == "Date du jour"), None)
+        return (desktop.text_of(conception), cell, status.description if status else None)
+    finally:
+        program.kill()
+        program.wait(5)
+
+
+def check_locales(binary):
+    today = datetime.date.today()
+    ddg = today - datetime.timedelta(days=70)
+    nine_months = ddg.replace(year=ddg.year + (ddg.month + 9 - 1) // 12,
+                              month=(ddg.month + 9 - 1) % 12 + 1, day=1)
+    last = (nine_months.replace(month=nine_months.month % 12 + 1, day=1)
+            - datetime.timedelta(days=1)) if nine_months.month != 12 else nine_months.replace(day=31)
+    term = nine_months.replace(day=min(ddg.day, last.day))
+    expected = (french_long_date(ddg), term.strftime("%d/%m/%Y"), today.strftime("%d/%m/%Y"))
+    for lang in ("C.UTF-8", "en_US.UTF-8", "de_DE.UTF-8", "ar_EG.UTF-8"):
+        seen = locale_texts(binary, lang)
+        check(f"French dates under LANG={lang}", seen == expected, f"{seen} vs {expected}")
+
+
 def main():
     binary = sys.argv[1]
     desktop.require_bus()
+    check_locales(binary)
     # A fresh machine: no locale configured, no desktop opener on the PATH.
     bare_path = tempfile.mkdtemp()
     env = desktop.program_env(LANG="C.UTF-8", LC_ALL=None, LC_MESSAGES=None, LC_TIME=None,
@@ -116,6 +329,10 @@ def main():
             check("F1 shows it again", open_from_main("F1", "Manuel de Tavelor") is not None)
             close_by_window_manager("Manuel de Tavelor")
             check("the program lives after the window manager closed it", alive(program))
+
+        check_minimise(main_window)
+        check_entry_box(app)
+        check_dating_sheet(app)
 
         # The dating sheet, its print preview with no printer installed, and closing
         # both without ending the program.

@@ -1,6 +1,7 @@
 #include "core/conversions.h"
 #include "core/datingsheet.h"
 #include "core/recalculation.h"
+#include "output/savefile.h"
 #include "output/sheetpage.h"
 #include "output/sheettext.h"
 
@@ -70,6 +71,8 @@ private slots:
     void pdfHoldsTheSheet();
     void failedExportLeavesTheDiskAsItWas_data();
     void failedExportLeavesTheDiskAsItWas();
+    void failuresNameTheirCause_data();
+    void failuresNameTheirCause();
     void plainTextAndHtmlCarryTheSameFacts();
     void sameLayoutAtEveryPixelRatio();
     void nothingClippedForAnyLength();
@@ -249,6 +252,45 @@ void TestSheetPage::nothingClippedForAnyLength() {
                 QVERIFY(QRectF(0, 0, PageWidth, PageHeight).contains(block));
         }
     }
+}
+
+void TestSheetPage::failuresNameTheirCause_data() {
+    QTest::addColumn<QString>("variable"); // where the test's own file systems are
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("sentence"); // %1: the folder
+    QTest::newRow("missing folder") << ""
+                                    << "absent/fiche.pdf"
+                                    << "Le dossier %1/absent n'existe pas.";
+    QTest::newRow("a folder's name") << ""
+                                     << "dossier"
+                                     << "%1/dossier est un dossier, pas un fichier.";
+    // A small and a read-only file system, mounted by tests/support/smallfs.sh.
+    QTest::newRow("disk full") << "TAVELOR_FULL_DIR"
+                               << "fiche.pdf"
+                               << "Le disque est plein.";
+    QTest::newRow("read-only") << "TAVELOR_READONLY_DIR"
+                               << "fiche.pdf"
+                               << "Vous n'avez pas le droit d'écrire dans %1.";
+}
+
+void TestSheetPage::failuresNameTheirCause() {
+    QFETCH(QString, variable);
+    QFETCH(QString, name);
+    QFETCH(QString, sentence);
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    QString folder = temp.path();
+    if (!variable.isEmpty()) {
+        folder = qEnvironmentVariable(qPrintable(variable));
+        if (folder.isEmpty())
+            QSKIP("needs the file systems of tests/support/smallfs.sh");
+    }
+    QVERIFY(QDir(temp.path()).mkdir(QStringLiteral("dossier")));
+    const QString path = QDir(folder).filePath(name);
+    const std::optional<QString> failure = WriteSheetPdf(documentFor(84, Today), path);
+    QCOMPARE(failure.value_or(QString()),
+             sentence.contains(QStringLiteral("%1")) ? sentence.arg(folder) : sentence);
+    QVERIFY(QDir(folder).entryList(QDir::Files).isEmpty()); // nothing half-written
 }
 
 QTEST_MAIN(TestSheetPage)

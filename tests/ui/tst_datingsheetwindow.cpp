@@ -123,8 +123,9 @@ DatingSheetWindow *TestDatingSheetWindow::openSheet() {
 
 void TestDatingSheetWindow::typeScanDate(const QString &keys) {
     QLineEdit *edit = scanDate()->lineEdit();
+    // Alt+D, the key of the field's label, from wherever the focus is.
     sheetChild<QSpinBox>("sheetLcc")->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(sheetChild<QSpinBox>("sheetLcc"), Qt::Key_Backtab);
+    QTest::keyClick(sheetChild<QSpinBox>("sheetLcc"), Qt::Key_D, Qt::AltModifier);
     QVERIFY(edit->hasFocus());
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(edit, Qt::Key_Delete);
@@ -435,8 +436,7 @@ void TestDatingSheetWindow::everyControlHasAFrenchAccessibleName() {
     }
     for (const char *name :
          {"sheetLcc", "sheetAgeAtScan", "sheetConception", "sheetAgeToday", "sheetTable",
-          "sheetFormulas", "sheetNotice", "sheetWarnings", "sheetStatus", "sheetScanDateError",
-          "sheetPrint", "sheetPdf", "sheetCopy", "sheetClose"}) {
+          "sheetFormulas", "sheetPrint", "sheetPdf", "sheetCopy", "sheetClose"}) {
         QWidget *widget = sheetChild<QWidget>(name);
         QVERIFY2(widget, name);
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);

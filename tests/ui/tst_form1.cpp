@@ -57,6 +57,7 @@ private slots:
     void accessKeys();
     void tabVisitsTheControlsInOrder();
     void closingTheWindowEndsTheProgram();
+    void theWindowCannotBeLostByMinimising();
     void datePanelFollowsTheClock();
     void aNewDayRecountsWhatCountsFromToday();
     void aNewDayLeavesABlankOrEmptyWindowAlone();
@@ -540,6 +541,24 @@ void TestForm1::gridReadsAsATable() {
     m_window->ResetTable();
     QCOMPARE(nuque->text(QAccessible::Name), QString());
     QCOMPARE(nuque->text(QAccessible::Description), QString());
+}
+
+void TestForm1::theWindowCannotBeLostByMinimising() {
+    // No task-bar button would bring it back: none is offered, and a window
+    // manager that minimises it all the same gets it back at once.
+    const Qt::WindowFlags flags = m_window->windowFlags();
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    m_scroll->setValue(40);
+    const QString age = m_age->text();
+    m_window->setWindowState(Qt::WindowMinimized);
+    QTRY_VERIFY(!(m_window->windowState() & Qt::WindowMinimized));
+    m_window->setWindowState(Qt::WindowMaximized);
+    QTRY_COMPARE(m_window->windowState(), Qt::WindowNoState);
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(m_age->text(), age);
+    QCOMPARE(m_fakes->program.endCount, 0);
 }
 
 QTEST_MAIN(TestForm1)

@@ -2,10 +2,10 @@
 // at LCC 100; the dating sheet at 84 mm for a scan 30 days ago.
 // Usage: tavelor_screenshot OUTPUT_DIR
 #include "support/windowfixture.h"
+#include "ui/datefield.h"
 #include "ui/datingsheetwindow.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QDir>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -38,7 +38,7 @@ int main(int argc, char *argv[]) {
     tavelor::DatingSheetWindow *sheet = window.datingSheet();
     if (!QTest::qWaitForWindowExposed(sheet))
         return 1;
-    sheet->findChild<QDateEdit *>(QStringLiteral("sheetScanDate"))
+    sheet->findChild<tavelor::DateField *>(QStringLiteral("sheetScanDate"))
         ->setDate(fixture.fakes.clock.today.addDays(-30));
     QApplication::processEvents();
     ok = sheet->grab().save(out.filePath(QStringLiteral("tavelor-sheet-84.png"))) && ok;

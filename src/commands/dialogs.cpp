@@ -1,6 +1,6 @@
 #include "dialogs.h"
 
-#include "platform/services.h"
+#include "services/services.h"
 #include "tavelor/version.h"
 
 namespace tavelor {

@@ -1,7 +1,5 @@
 #include "launch.h"
 
-#include "platform/services.h"
-
 #include <QDir>
 
 namespace tavelor {
@@ -40,19 +38,6 @@ LaunchIntent IntentOf(const QString &commandLine) {
         return {LaunchIntent::Kind::Manual, manual};
     }
     return {};
-}
-
-bool LaunchCommandLine(ProgramLauncher &launcher, const QString &commandLine) {
-    const LaunchIntent intent = IntentOf(commandLine);
-    switch (intent.kind) {
-    case LaunchIntent::Kind::TextFile:
-        return launcher.openTextFile(intent.path);
-    case LaunchIntent::Kind::Manual:
-        return launcher.openManual(intent.path);
-    case LaunchIntent::Kind::None:
-        break;
-    }
-    return false;
 }
 
 } // namespace tavelor

@@ -2,7 +2,7 @@
 
 #include "core/conversions.h"
 #include "launch.h"
-#include "platform/services.h"
+#include "services/services.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,14 +65,15 @@ void NotesCommand(Services &services) {
             BoxStyle::OkOnly | BoxStyle::Stop, QStringLiteral("Notes"));
         return;
     }
-    const QString commandLine =
-        ProgramCommandLine(QStringLiteral("NOTEPAD.EXE "), directory, baseName, extension);
-    if (!LaunchCommandLine(services.launcher, commandLine)) {
+    // The editor is asked for the very path just written: a classic command line
+    // parsed back would read a "\\" in a folder's name as a separator.
+    const QString written = QDir(directory).filePath(fileName);
+    if (!services.launcher.openTextFile(written)) {
         // The stamp is in the file: say where, so the entry can be written by hand.
         services.messageBoxes.Show(
             QStringLiteral("Aucun éditeur de texte n'a pu être ouvert.\r\n"
                            "La date et l'heure ont été ajoutées au fichier de notes :\r\n%1")
-                .arg(QDir::toNativeSeparators(QDir(directory).filePath(fileName))),
+                .arg(QDir::toNativeSeparators(written)),
             BoxStyle::OkOnly | BoxStyle::Information, QStringLiteral("Notes"));
     }
 }
@@ -82,8 +83,14 @@ QString ManualCommandLine(const ProgramInfo &program) {
                               program.ExecutableBaseName(), QStringLiteral(".HLP"));
 }
 
+QString ManualPath(const ProgramInfo &program) {
+    // Shipped as HTML beside the executable, under the executable's own name.
+    return QDir(program.ProgramDirectory())
+        .filePath(program.ExecutableBaseName() + QStringLiteral(".html"));
+}
+
 void ManualCommand(const ProgramInfo &program, ProgramLauncher &launcher) {
-    LaunchCommandLine(launcher, ManualCommandLine(program));
+    launcher.openManual(ManualPath(program));
 }
 
 } // namespace tavelor

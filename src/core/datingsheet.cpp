@@ -96,7 +96,7 @@ DatingSheet ComputeDatingSheet(int lcc, QDate scanDate, QDate today) {
     sheet.scanDate = scanDate;
     sheet.today = today;
     const qint64 sinceScan = scanDate.daysTo(today);
-    const int wisserDays = DatingFormulas()[0].days(lcc);
+    const int wisserDays = Formula(DatingFormula::Id::Wisser).days(lcc);
 
     for (std::size_t i = 0; i < sheet.readings.size(); ++i) {
         const DatingFormula &formula = DatingFormulas()[i];
@@ -107,7 +107,7 @@ DatingSheet ComputeDatingSheet(int lcc, QDate scanDate, QDate today) {
             continue;
         reading.daysAtScan = formula.days(lcc);
         reading.ageAtScanText = AgeText(reading.daysAtScan);
-        reading.conception = AddDays(scanDate, -(reading.daysAtScan - 14));
+        reading.conception = ConceptionDate(scanDate, reading.daysAtScan);
         reading.conceptionText = LongDateText(reading.conception);
         reading.daysToday = reading.daysAtScan + int(sinceScan);
         reading.ageTodayText = AgeText(reading.daysToday);

@@ -66,7 +66,8 @@ struct DatingSheet {
     // trimester's dating window.
     QStringList warnings;
 
-    const FormulaReading &wisser() const { return readings[0]; }
+    const FormulaReading &reading(DatingFormula::Id id) const { return readings[FormulaIndex(id)]; }
+    const FormulaReading &wisser() const { return reading(DatingFormula::Id::Wisser); }
 };
 
 // What is wrong with a scan date on a given day, if anything.

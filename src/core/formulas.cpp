@@ -1,10 +1,24 @@
 #include "formulas.h"
 
-#include "recalculation.h"
+#include "conversions.h"
 
 #include <cmath>
 
 namespace tavelor {
+
+double WisserValue(double lcc) {
+    // Bracket order matters for the last bit of the double; keep it as written.
+    const double s = std::sqrt(lcc);
+    return ((35.72 + 1.082 * s) + 1.472 * lcc) - (0.09749 * std::pow(lcc, 2)) / s;
+}
+
+std::int16_t WisserDays(std::int16_t lcc) {
+    return RoundToInteger(IntegerPart(WisserValue(lcc)));
+}
+
+QDate ConceptionDate(QDate day, int daysOfAmenorrhoea) {
+    return AddDays(day, -(daysOfAmenorrhoea - 14));
+}
 
 double DatingFormula::exactDays(double lcc) const {
     switch (id) {
@@ -28,7 +42,7 @@ int DatingFormula::days(int lcc) const {
     if (id == Id::Wisser)
         return WisserDays(std::int16_t(lcc));
     const double exact = exactDays(lcc);
-    return int(rounding == Rounding::Nearest ? std::lround(exact) : std::floor(exact));
+    return rounding == Rounding::Nearest ? int(std::lround(exact)) : int(std::floor(exact));
 }
 
 const std::array<DatingFormula, 3> &DatingFormulas() {
@@ -51,6 +65,17 @@ const std::array<DatingFormula, 3> &DatingFormulas() {
          15, 95, DatingFormula::Rounding::Nearest},
     }};
     return formulas;
+}
+
+std::size_t FormulaIndex(DatingFormula::Id id) {
+    for (std::size_t i = 0; i < DatingFormulas().size(); ++i)
+        if (DatingFormulas()[i].id == id)
+            return i;
+    return 0; // every id is in the list
+}
+
+const DatingFormula &Formula(DatingFormula::Id id) {
+    return DatingFormulas()[FormulaIndex(id)];
 }
 
 } // namespace tavelor

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 
 namespace tavelor {
 
@@ -29,5 +32,21 @@ struct DatingFormula {
 
 // Wisser first; the others give a second opinion.
 const std::array<DatingFormula, 3> &DatingFormulas();
+// One formula by its id.
+const DatingFormula &Formula(DatingFormula::Id id);
+// Its place in DatingFormulas() and in a sheet's readings.
+std::size_t FormulaIndex(DatingFormula::Id id);
+
+// Wisser J, Dirschedl P, Krone S. Ultrasound Obstet Gynecol 1994;4:457-62: the
+// main window's formula. Its value in double precision, before its whole part is
+// taken; the bracket order matters to the last bit and is kept as published.
+double WisserValue(double lcc);
+// Days of amenorrhoea from the crown-rump length in millimetres (Wisser): the
+// whole part of the formula.
+std::int16_t WisserDays(std::int16_t lcc);
+
+// Days of amenorrhoea count from the last period, about 14 days before
+// conception: the estimated conception date of an age reached on a given day.
+QDate ConceptionDate(QDate day, int daysOfAmenorrhoea);
 
 } // namespace tavelor

@@ -6,16 +6,6 @@
 
 namespace tavelor {
 
-double WisserValue(double lcc) {
-    // Bracket order matters for the last bit of the double; keep it as written.
-    const double s = std::sqrt(lcc);
-    return ((35.72 + 1.082 * s) + 1.472 * lcc) - (0.09749 * std::pow(lcc, 2)) / s;
-}
-
-std::int16_t WisserDays(std::int16_t lcc) {
-    return RoundToInteger(IntegerPart(WisserValue(lcc)));
-}
-
 bool InFirstTrimesterWindow(int lcc) {
     return lcc >= FirstTrimesterMinimumLcc && lcc <= FirstTrimesterMaximumLcc;
 }
@@ -33,7 +23,7 @@ Results ComputeResults(std::int16_t lcc, QDate today) {
     Results r;
     r.lcc = lcc;
     r.j = WisserDays(lcc);
-    r.ddg = AddDays(today, -(r.j - 14));
+    r.ddg = ConceptionDate(today, r.j);
     r.conceptionText = LongDateText(r.ddg);
     r.weeks = static_cast<std::int16_t>(r.j / 7);
     r.days = static_cast<std::int16_t>(r.j - 7 * r.weeks);
@@ -47,7 +37,8 @@ Results ComputeResults(std::int16_t lcc, QDate today) {
 
     r.ageText = AgeText(r.j);
 
-    r.barColour = InFirstTrimesterWindow(lcc) ? ColourGreen : ColourRed;
+    r.inFirstTrimesterWindow = InFirstTrimesterWindow(lcc);
+    r.barColour = r.inFirstTrimesterWindow ? ColourGreen : ColourRed;
     r.frameCaption = QStringLiteral("Longueur Crânio-Caudale de ") + IntegerText(lcc) +
                      QStringLiteral(" mm, soit ") + RealText(r.weeksDays) + QStringLiteral(" SA.");
     r.entryText = IntegerText(lcc);

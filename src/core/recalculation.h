@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datestable.h"
+#include "formulas.h"
 
 #include <QDate>
 #include <QString>
@@ -24,12 +25,6 @@ inline constexpr int FirstTrimesterMinimumLcc = 45;
 inline constexpr int FirstTrimesterMaximumLcc = 84;
 bool InFirstTrimesterWindow(int lcc);
 
-// The Wisser formula's value, in double precision, before its whole part is taken.
-double WisserValue(double lcc);
-// Days of amenorrhea from the crown-rump length in millimetres (Wisser): the
-// whole part of the formula evaluated in double precision.
-std::int16_t WisserDays(std::int16_t lcc);
-
 // An age in days of amenorrhea as weeks and days: "12 sem. et 3 j. d'améno.",
 // "12 sem. d'améno." when no day is left over.
 QString AgeText(int days);
@@ -46,6 +41,7 @@ struct Results {
     float barWidthTwips = 0;
     QString barCaption;
     std::uint32_t barColour = 0;
+    bool inFirstTrimesterWindow = false; // the bar's colour says it
     QString ageText;
     QString frameCaption;
     QString entryText;

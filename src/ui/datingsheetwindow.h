@@ -2,7 +2,7 @@
 
 #include "core/datingsheet.h"
 #include "output/sheettext.h"
-#include "platform/services.h"
+#include "services/services.h"
 #include "twips.h"
 
 #include <QWidget>

@@ -298,7 +298,7 @@ void Form1::Recalculate() {
     txtDDG->setText(r.conceptionText);
     SA->setGeometry(m_units.rect(BarLeft, BarTop, r.barWidthTwips, BarHeight));
     SA->setText(r.barCaption);
-    SA->setAccessibleDescription(r.barCaption + (r.barColour == ColourGreen
+    SA->setAccessibleDescription(r.barCaption + (r.inFirstTrimesterWindow
                                                      ? QStringLiteral(", entre 45 et 84 mm")
                                                      : QStringLiteral(", hors de 45 à 84 mm")));
     txtAG->setText(r.ageText);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/datestable.h"
-#include "platform/services.h"
+#include "services/services.h"
 #include "twips.h"
 
 #include <QDate>

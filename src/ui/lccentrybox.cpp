@@ -1,7 +1,7 @@
 #include "lccentrybox.h"
 
 #include "core/conversions.h"
-#include "platform/services.h"
+#include "services/services.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/clock.h"
+#include "services/clock.h"
 
 #include <QStatusBar>
 

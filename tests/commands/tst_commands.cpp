@@ -71,6 +71,9 @@ void TestCommands::manualCommandLine_data() {
     QTest::newRow("renamed executable") << "/opt/cabinet"
                                         << "echo-precoce"
                                         << "WINHELP.EXE /opt/cabinet\\echo-precoce.HLP";
+    QTest::newRow("backslash in directory") << "/opt/dr\\x"
+                                            << "tavelor"
+                                            << "WINHELP.EXE /opt/dr\\x\\tavelor.HLP";
 }
 
 void TestCommands::manualCommandLine() {
@@ -86,7 +89,11 @@ void TestCommands::manualCommandLine() {
     ManualCommand(fakes.program, fakes.launcher); // each use launches again
     QCOMPARE(fakes.launcher.opened.size(), 2);
     QVERIFY(fakes.launcher.opened.first().kind == FakeLauncher::Kind::Manual);
-    QCOMPARE(fakes.launcher.opened.first().path, IntentOf(commandLine).path);
+    QCOMPARE(fakes.launcher.opened.first().path,
+             QDir(directory).filePath(baseName + QStringLiteral(".html")));
+    // For an ordinary folder the classic line names the same file.
+    if (!directory.contains(u'\\'))
+        QCOMPARE(IntentOf(commandLine).path, fakes.launcher.opened.first().path);
 }
 
 void TestCommands::notesAppendsStampAndOpensTheFile_data() {
@@ -99,6 +106,13 @@ void TestCommands::notesAppendsStampAndOpensTheFile_data() {
     QTest::newRow("no journal yet") << "" << false << QByteArray();
     QTest::newRow("blanks and shell characters in directory")
         << "cabinet du $(docteur); `x` & co" << true << QByteArray("a");
+    // A classic command line parsed back would read the backslash as a
+    // separator and ask the editor for another file.
+    QTest::newRow("backslash in directory") << "dr\\x" << true << QByteArray("b");
+    QTest::newRow("quote and blank in directory")
+        << "cabinet \"Dupont\" l'an" << false << QByteArray();
+    QTest::newRow("non-ASCII letters in directory")
+        << "Gynécologie Çà Ümit ولادة" << true << QByteArray("c");
 }
 
 void TestCommands::notesAppendsStampAndOpensTheFile() {
@@ -222,10 +236,6 @@ void TestCommands::commandLineIntent() {
     const LaunchIntent intent = IntentOf(commandLine);
     QCOMPARE(int(intent.kind), kind);
     QCOMPARE(intent.path, path);
-
-    FakeLauncher launcher;
-    QCOMPARE(LaunchCommandLine(launcher, commandLine), kind != int(LaunchIntent::Kind::None));
-    QCOMPARE(launcher.opened.size(), kind != int(LaunchIntent::Kind::None) ? 1 : 0);
 }
 
 void TestCommands::formulaBox() {

@@ -10,13 +10,13 @@ using namespace tavelor;
 
 namespace {
 
-const DatingFormula &formulaNamed(const QString &key) {
-    const auto &all = DatingFormulas();
+// The formulas as the test data name them.
+DatingFormula::Id formulaNamed(const QString &key) {
     if (key == QLatin1String("robinson"))
-        return all[1];
+        return DatingFormula::Id::Robinson;
     if (key == QLatin1String("intergrowth"))
-        return all[2];
-    return all[0];
+        return DatingFormula::Id::Intergrowth;
+    return DatingFormula::Id::Wisser;
 }
 
 const QDate Today(2024, 3, 1);
@@ -62,11 +62,11 @@ void TestDatingSheet::publishedValues() {
     QFETCH(QString, formula);
     QFETCH(int, lcc);
     QFETCH(int, days);
-    const DatingFormula &f = formulaNamed(formula);
-    QCOMPARE(f.days(lcc), days);
+    const DatingFormula::Id id = formulaNamed(formula);
+    QCOMPARE(Formula(id).days(lcc), days);
     // The sheet reads the same, with the age texts of the main window.
     const DatingSheet sheet = ComputeDatingSheet(lcc, Today, Today);
-    const FormulaReading &reading = sheet.readings[&f - DatingFormulas().data()];
+    const FormulaReading &reading = sheet.reading(id);
     QVERIFY(reading.inDomain);
     QCOMPARE(reading.daysAtScan, days);
     QCOMPARE(reading.ageAtScanText, AgeText(days));
@@ -142,9 +142,8 @@ void TestDatingSheet::domainEdges() {
     QFETCH(QString, formula);
     QFETCH(int, lcc);
     QFETCH(bool, inDomain);
-    const DatingFormula &f = formulaNamed(formula);
     const DatingSheet sheet = ComputeDatingSheet(lcc, Today, Today);
-    const FormulaReading &reading = sheet.readings[&f - DatingFormulas().data()];
+    const FormulaReading &reading = sheet.reading(formulaNamed(formula));
     QCOMPARE(reading.inDomain, inDomain);
     QCOMPARE(reading.conception.isValid(), inDomain);
     QCOMPARE(reading.ageAtScanText.isEmpty(), !inDomain);
@@ -154,8 +153,8 @@ void TestDatingSheet::noticeNamesTheFormulasThatDrift() {
     // 84 mm: Wisser 94 days, Robinson 99, INTERGROWTH-21st 100.
     const DatingSheet at84 = ComputeDatingSheet(84, Today, Today);
     QCOMPARE(at84.wisser().daysAtScan, 94);
-    QCOMPARE(at84.readings[1].differenceWithWisser, 5);
-    QCOMPARE(at84.readings[2].differenceWithWisser, 6);
+    QCOMPARE(at84.reading(DatingFormula::Id::Robinson).differenceWithWisser, 5);
+    QCOMPARE(at84.reading(DatingFormula::Id::Intergrowth).differenceWithWisser, 6);
     QCOMPARE(at84.notice, QStringLiteral("Écart de 4 jours ou plus avec Wisser : Robinson (1975, "
                                          "BMUS 2009) (+5 jours) et INTERGROWTH-21st (2014) (+6 "
                                          "jours)."));

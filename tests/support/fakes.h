@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/services.h"
+#include "services/services.h"
 
 #include <QDate>
 #include <QList>

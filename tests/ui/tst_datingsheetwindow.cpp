@@ -198,8 +198,10 @@ void TestDatingSheetWindow::keyboardChangesUpdateEverything() {
     QCOMPARE(lcc->value(), 84);
     expected = ComputeDatingSheet(84, QDate(2024, 1, 12), QDate(2024, 3, 15));
     QCOMPARE(conception->text(), expected.wisser().conceptionText);
-    QCOMPARE(formulas->item(1, 0)->text(), expected.readings[1].ageAtScanText);
-    QCOMPARE(formulas->item(2, 1)->text(), ShortDateText(expected.readings[2].conception));
+    QCOMPARE(formulas->item(1, 0)->text(),
+             expected.reading(DatingFormula::Id::Robinson).ageAtScanText);
+    QCOMPARE(formulas->item(2, 1)->text(),
+             ShortDateText(expected.reading(DatingFormula::Id::Intergrowth).conception));
     QCOMPARE(formulas->item(2, 2)->text(), QStringLiteral("+6 j"));
     QCOMPARE(formulas->verticalHeaderItem(1)->text(), QStringLiteral("Robinson (1975, BMUS 2009)"));
     QCOMPARE(formulas->horizontalHeaderItem(2)->text(), QStringLiteral("Écart"));

@@ -1,18 +1,21 @@
-#include "platform/desktoplauncher.h"
-#include "platform/qtmessagebox.h"
+#include "desktop/desktoplauncher.h"
+#include "desktop/qtfiledialog.h"
+#include "desktop/qtmessagebox.h"
 #include "support/windowfixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace tavelor;
 
-class TestPlatform : public QObject {
+class TestDesktop : public QObject {
     Q_OBJECT
 
 private slots:
@@ -23,13 +26,15 @@ private slots:
 
     void messageBoxFollowsTheStyleValue_data();
     void messageBoxFollowsTheStyleValue();
+
+    void savesAreFirstProposedInTheDocumentsFolder();
 };
 
-void TestPlatform::initTestCase() {
+void TestDesktop::initTestCase() {
     testing::ConfigureOnce(); // Qt's French button texts
 }
 
-void TestPlatform::launchPassesTheArgumentUnsplitAndWithoutShell() {
+void TestDesktop::launchPassesTheArgumentUnsplitAndWithoutShell() {
     QTemporaryDir temp;
     QVERIFY(temp.isValid());
     // A stand-in for the desktop's opener, found first on PATH: it records the
@@ -65,13 +70,13 @@ void TestPlatform::launchPassesTheArgumentUnsplitAndWithoutShell() {
     QVERIFY(!QFile::exists(temp.filePath(QStringLiteral("pwned"))));
 }
 
-void TestPlatform::failedLaunchGivesFalse() {
+void TestDesktop::failedLaunchGivesFalse() {
     DesktopLauncher launcher(QStringLiteral("/nonexistent/opener"));
     QVERIFY(!launcher.openTextFile(QStringLiteral("/tmp/x.txt")));
     QVERIFY(!launcher.openManual(QStringLiteral("/tmp/x.html")));
 }
 
-void TestPlatform::messageBoxFollowsTheStyleValue_data() {
+void TestDesktop::messageBoxFollowsTheStyleValue_data() {
     QTest::addColumn<int>("style");
     QTest::addColumn<int>("icon");
     QTest::addColumn<QStringList>("buttons");
@@ -82,7 +87,7 @@ void TestPlatform::messageBoxFollowsTheStyleValue_data() {
     QTest::newRow("64 information, OK") << 64 << int(QMessageBox::Information) << QStringList{"OK"};
 }
 
-void TestPlatform::messageBoxFollowsTheStyleValue() {
+void TestDesktop::messageBoxFollowsTheStyleValue() {
     QFETCH(int, style);
     QFETCH(int, icon);
     QFETCH(QStringList, buttons);
@@ -104,5 +109,15 @@ void TestPlatform::messageBoxFollowsTheStyleValue() {
     QVERIFY(box.isModal() || box.windowModality() == Qt::ApplicationModal);
 }
 
-QTEST_MAIN(TestPlatform)
-#include "tst_platform.moc"
+void TestDesktop::savesAreFirstProposedInTheDocumentsFolder() {
+    // The tests' home is a folder of their own (tests/support/environment.cpp).
+    QtFileDialog dialogs;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QDir(documents).removeRecursively();
+    QCOMPARE(dialogs.defaultSaveFolder(), QDir::homePath()); // not every account has one
+    QVERIFY(QDir().mkpath(documents));
+    QCOMPARE(dialogs.defaultSaveFolder(), documents);
+}
+
+QTEST_MAIN(TestDesktop)
+#include "tst_desktop.moc"

@@ -10,17 +10,17 @@ QString CellText(const CellValue &value) {
     return std::get<QString>(value);
 }
 
-DatesTable DatesTableFor(QDate ddg) {
+DatesTable DatesTableFor(QDate conception) {
     const QString none;
-    const auto weeks = [ddg](int count) {
-        return CellValue(AddWeeks(ddg, count));
+    const auto weeks = [conception](int count) {
+        return CellValue(AddWeeks(conception, count));
     };
     return {{
         {{QStringLiteral("DATES"), QStringLiteral("Au + tôt"), QStringLiteral("Idéalement"),
           QStringLiteral("Au + tard")}},
-        {{QStringLiteral("Conception"), none, ddg, none}},
+        {{QStringLiteral("Conception"), none, conception, none}},
         // Only this row's middle cell counts calendar months; all others whole weeks.
-        {{QStringLiteral("Accouchement (37-40)"), weeks(35), AddMonths(ddg, 9), weeks(40)}},
+        {{QStringLiteral("Accouchement (37-40)"), weeks(35), AddMonths(conception, 9), weeks(40)}},
         {{QStringLiteral("*"), none, weeks(5), weeks(12)}},
         {{QStringLiteral("Déclaration"), none, none, weeks(13)}},
         {{QStringLiteral("Nuque (12)"), weeks(9), weeks(10), weeks(11)}},

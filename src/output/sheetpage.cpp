@@ -12,9 +12,35 @@ namespace tavelor {
 
 namespace {
 
+// All lengths in tenths of a millimetre. 15 mm margins all round: inside what
+// every office printer can print.
 constexpr double Margin = 150;
 constexpr double Width = PageWidth - 2 * Margin;
-constexpr double Padding = 12;
+constexpr double Padding = 12; // between a cell's line and its text
+
+// Text sizes (pixel size in tenths of a millimetre): 63 is an 18 pt heading,
+// 35 a 10 pt body, 32 and 30 the tables' 9 pt and 8.5 pt, 27 the 7.5 pt footer.
+constexpr int HeadingSize = 63;
+constexpr int FactSize = 35;
+constexpr int DatesSize = 32;
+constexpr int FormulasSize = 30;
+constexpr int NoticeSize = 32;
+constexpr int FooterSize = 27;
+
+// Line heights: a text's size and about half as much again.
+constexpr double HeadingHeight = 90;
+constexpr double FactHeight = 55;
+constexpr double RowHeight = 58;
+constexpr double FooterHeight = 45;
+// A fact's label column: wide enough for "Date estimée de conception" at 10 pt,
+// with 2 mm before the value.
+constexpr double FactLabelWidth = 620;
+constexpr double FactValueLeft = 640;
+// The formulas table: name and age columns hold "Robinson (1975, BMUS 2009)"
+// and "13 sem. et 3 j. d'améno." at 8.5 pt; the others a date, "+6 j", a domain.
+const QList<double> FormulaColumns{520, 520, 290, 200, 270};
+// Room for the notice and two warnings, each on up to two lines.
+constexpr double MessagesHeight = 300;
 
 QFont pageFont(int tenths, bool bold = false) {
     QFont font;
@@ -85,35 +111,38 @@ SheetLayout PaintSheetPage(QPainter &painter, const QRectF &pageRect,
     painter.setPen(Qt::black);
     PageWriter write(painter, layout);
 
+    // Blocks stacked from the top, 4 to 7 mm apart.
     double y = Margin;
-    const QRectF heading(Margin, y, Width, 90);
-    write.text(heading, SheetHeading(), pageFont(63, true));
+    const QRectF heading(Margin, y, Width, HeadingHeight);
+    write.text(heading, SheetHeading(), pageFont(HeadingSize, true));
     layout.blocks << heading;
-    y += 130;
+    y += HeadingHeight + 40;
 
     const double factTop = y;
-    const QFont label = pageFont(35, true);
-    const QFont value = pageFont(35);
+    const QFont label = pageFont(FactSize, true);
+    const QFont value = pageFont(FactSize);
     for (const SheetFact &fact : SheetFacts(document)) {
-        write.text(QRectF(Margin, y, 620, 55), fact.label, label);
-        write.text(QRectF(Margin + 640, y, Width - 640, 55), fact.value, value);
-        y += 55;
+        write.text(QRectF(Margin, y, FactLabelWidth, FactHeight), fact.label, label);
+        write.text(QRectF(Margin + FactValueLeft, y, Width - FactValueLeft, FactHeight),
+                   fact.value, value);
+        y += FactHeight;
     }
     layout.blocks << QRectF(Margin, factTop, Width, y - factTop);
     y += 50;
 
+    // The dates table in the main window's proportions: labels two fifths.
     const double fifth = Width / 5;
-    layout.blocks << write.table(y, TableRows(document), {2 * fifth, fifth, fifth, fifth}, 58, 32);
+    layout.blocks << write.table(y, TableRows(document), {2 * fifth, fifth, fifth, fifth},
+                                 RowHeight, DatesSize);
     y = layout.blocks.last().bottom() + 70;
 
-    layout.blocks << write.table(y, FormulaRows(document), {520, 520, 290, 200, 270}, 58, 30);
+    layout.blocks << write.table(y, FormulaRows(document), FormulaColumns, RowHeight, FormulasSize);
     y = layout.blocks.last().bottom() + 40;
 
-    // Room for the notice and two warnings, each on up to two lines.
-    const QRectF notice(Margin, y, Width, 300);
+    const QRectF notice(Margin, y, Width, MessagesHeight);
     const QString messages = SheetMessages(document.sheet).join(u'\n');
     if (!messages.isEmpty()) {
-        painter.setFont(pageFont(32));
+        painter.setFont(pageFont(NoticeSize));
         painter.setPen(QColor(0x80, 0, 0));
         const QRectF needed = painter.boundingRect(notice, Qt::TextWordWrap, messages);
         if (needed.height() > notice.height())
@@ -123,9 +152,9 @@ SheetLayout PaintSheetPage(QPainter &painter, const QRectF &pageRect,
     }
     layout.blocks << notice;
 
-    const QRectF footer(Margin, PageHeight - Margin - 45, Width, 45);
+    const QRectF footer(Margin, PageHeight - Margin - FooterHeight, Width, FooterHeight);
     painter.setPen(Qt::darkGray);
-    write.text(footer, SheetFooter(document), pageFont(27));
+    write.text(footer, SheetFooter(document), pageFont(FooterSize));
     layout.blocks << footer;
 
     painter.restore();

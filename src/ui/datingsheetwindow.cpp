@@ -364,10 +364,10 @@ void DatingSheetWindow::Copy() {
     const std::optional<SheetDocument> document = refreshedDocument();
     if (!document)
         return;
-    auto *data = new QMimeData;
-    data->setText(SheetPlainText(*document));
-    data->setHtml(SheetHtml(*document));
-    QApplication::clipboard()->setMimeData(data);
+    auto *copied = new QMimeData;
+    copied->setText(SheetPlainText(*document));
+    copied->setHtml(SheetHtml(*document));
+    QApplication::clipboard()->setMimeData(copied);
     setStatus(QStringLiteral("Fiche copiée dans le presse-papiers"));
 }
 

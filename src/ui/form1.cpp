@@ -111,6 +111,27 @@ void Form1::buildControls() {
     setColour(central, QPalette::Window, palette().color(QPalette::Base));
     setCentralWidget(central);
 
+    buildLengthControls(central);
+    buildResultBoxes(central);
+    buildGridAndButton(central);
+
+    StatusBar1 =
+        named(new PanelStatusBar(m_services.clock, m_units, 5000, 1440, this), "StatusBar1");
+    // The longest hint needs the compact face to fit its panel.
+    StatusBar1->setFont(ClassicFont(8.25, false));
+    setStatusBar(StatusBar1);
+
+    describeForScreenReaders();
+
+    // The order in which Tab visits the controls that take the focus.
+    setTabOrder(HScroll1, txtDDG);
+    setTabOrder(txtDDG, txtLCC);
+    setTabOrder(txtLCC, cmqQUIT);
+    setTabOrder(cmqQUIT, txtAG);
+    HScroll1->setFocus(Qt::OtherFocusReason);
+}
+
+void Form1::buildLengthControls(QWidget *central) {
     Frame1 = named(new CaptionFrame(central), "Frame1");
     Frame1->setGeometry(m_units.rect(420, 360, 5535, 1155));
     Frame1->setFont(ClassicFont(12, false));
@@ -130,11 +151,12 @@ void Form1::buildControls() {
     HScroll1->raise();
     Frame1->setBuddy(HScroll1);
 
-    txtLCC = named(new LccEntryBox(LCC, *HScroll1, m_services.messageBoxes, Frame1), "txtLCC");
+    txtLCC = named(new LccEntryBox(*HScroll1, m_services.messageBoxes, Frame1), "txtLCC");
     txtLCC->setGeometry(m_units.rect(120, 300, 435, 315));
     txtLCC->setFont(ClassicFont(9.75, true));
     txtLCC->setText(QStringLiteral("0"));
     txtLCC->setToolTip(QStringLiteral("Entrez la LCC en mm de 1 à 100"));
+    connect(txtLCC, &LccEntryBox::lengthRead, this, [this](std::int16_t lcc) { LCC = lcc; });
 
     SA = named(new QLabel(QStringLiteral("0"), Frame1), "SA");
     SA->setGeometry(m_units.rect(BarLeft, BarTop, 435, BarHeight));
@@ -145,7 +167,9 @@ void Form1::buildControls() {
     setColour(SA, QPalette::WindowText, Qt::white);
     setColour(SA, QPalette::Window, palette().color(QPalette::Button));
     SA->setToolTip(QStringLiteral("Age gestationnel  en Semaines d'aménorhée"));
+}
 
+void Form1::buildResultBoxes(QWidget *central) {
     Label1 = named(new QLabel(QStringLiteral("&Date estimée de conception"), central), "Label1");
     Label1->setGeometry(m_units.rect(600, 1740, 2475, 315));
     Label1->setBuddy(txtLCC); // the next control in tab order that takes the focus
@@ -169,7 +193,9 @@ void Form1::buildControls() {
         box->setAlignment(Qt::AlignCenter);
         box->setTextMargins(0, 0, 0, 0);
     }
+}
 
+void Form1::buildGridAndButton(QWidget *central) {
     Grid1 = named(new DatesGrid(TableRowCount, TableColumnCount, central), "Grid1");
     Grid1->place(m_units, 420, 2460, 5475, 2595);
 
@@ -177,21 +203,6 @@ void Form1::buildControls() {
     cmqQUIT->setGeometry(m_units.rect(4620, 5160, 1275, 315));
     cmqQUIT->setFont(ClassicFont(8.25, true));
     cmqQUIT->setAutoDefault(false);
-
-    StatusBar1 =
-        named(new PanelStatusBar(m_services.clock, m_units, 5000, 1440, this), "StatusBar1");
-    // The longest hint needs the compact face to fit its panel.
-    StatusBar1->setFont(ClassicFont(8.25, false));
-    setStatusBar(StatusBar1);
-
-    describeForScreenReaders();
-
-    // The order in which Tab visits the controls that take the focus.
-    setTabOrder(HScroll1, txtDDG);
-    setTabOrder(txtDDG, txtLCC);
-    setTabOrder(txtLCC, cmqQUIT);
-    setTabOrder(cmqQUIT, txtAG);
-    HScroll1->setFocus(Qt::OtherFocusReason);
 }
 
 void Form1::describeForScreenReaders() {

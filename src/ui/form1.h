@@ -70,6 +70,9 @@ protected:
 
 private:
     void buildControls();
+    void buildLengthControls(QWidget *central);
+    void buildResultBoxes(QWidget *central);
+    void buildGridAndButton(QWidget *central);
     void buildMenus();
     void describeForScreenReaders();
     void wireEvents();

@@ -28,10 +28,8 @@ bool isPassingFocusChange(Qt::FocusReason reason) {
 
 } // namespace
 
-LccEntryBox::LccEntryBox(std::int16_t &lcc, QScrollBar &scrollBar, MessageBoxService &messageBoxes,
-                         QWidget *parent)
+LccEntryBox::LccEntryBox(QScrollBar &scrollBar, MessageBoxService &messageBoxes, QWidget *parent)
     : QLineEdit(parent)
-    , m_lcc(lcc)
     , m_scrollBar(scrollBar)
     , m_messageBoxes(messageBoxes) {
     setAlignment(Qt::AlignCenter);
@@ -77,21 +75,20 @@ void LccEntryBox::KeyPress(std::int16_t &keyAscii) {
     // 1 mm that nobody typed. The scroll value and the results stay.
     const bool holdsNothing = text.trimmed().isEmpty();
     try {
-        if (holdsNothing) {
-            m_lcc = std::int16_t(m_scrollBar.value());
-        } else {
-            std::int16_t value = RoundToInteger(ValueOfText(text));
+        std::int16_t value = std::int16_t(m_scrollBar.value());
+        if (!holdsNothing) {
+            value = RoundToInteger(ValueOfText(text));
             if (value < m_scrollBar.minimum())
                 value = std::int16_t(m_scrollBar.minimum());
             if (value > m_scrollBar.maximum())
                 value = std::int16_t(m_scrollBar.maximum());
-            m_lcc = value;
         }
+        emit lengthRead(value);
 
         switch (keyAscii) {
         case 13:
             if (!holdsNothing)
-                m_scrollBar.setValue(m_lcc);
+                m_scrollBar.setValue(value);
             m_scrollBar.setFocus(Qt::OtherFocusReason);
             break;
         case 8:

@@ -18,7 +18,7 @@ class LccEntryBox : public QLineEdit {
     Q_OBJECT
 
 public:
-    LccEntryBox(std::int16_t &lcc, QScrollBar &scrollBar, MessageBoxService &messageBoxes,
+    LccEntryBox(QScrollBar &scrollBar, MessageBoxService &messageBoxes,
                 QWidget *parent = nullptr);
 
     // Handles one typed character code before the box applies it; leaves 0 in
@@ -35,6 +35,12 @@ public:
     // The character code a key event types, or -1 for keys without a character.
     static int characterCode(const QKeyEvent &event);
 
+signals:
+    // The length read from the text at a key press, before the key acts (the
+    // scroll bar's value when the box holds nothing). Delivered at once.
+    void lengthRead(std::int16_t lcc);
+
+public:
     static constexpr int BorderNone = 0;
     static constexpr int BorderSingle = 1;
     int borderStyle() const { return hasFrame() ? BorderSingle : BorderNone; }
@@ -56,7 +62,6 @@ private:
     void reportFailure(const QString &description, const QString &text);
     void typeCharacters(const QString &characters);
 
-    std::int16_t &m_lcc;
     QScrollBar &m_scrollBar;
     MessageBoxService &m_messageBoxes;
 };

@@ -5,6 +5,7 @@
 #include <QTest>
 
 using namespace tavelor;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -32,21 +33,21 @@ void TestDatesTable::exampleFromFirstMarch_data() {
     QTest::addColumn<int>("row");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("titles") << 0 << QStringList{"DATES", "Au + tôt", "Idéalement", "Au + tard"};
-    QTest::newRow("conception") << 1 << QStringList{"Conception", "", "22/12/2023", ""};
+    QTest::newRow("titles") << 0 << QStringList{u"DATES"_s, u"Au + tôt"_s, u"Idéalement"_s, u"Au + tard"_s};
+    QTest::newRow("conception") << 1 << QStringList{u"Conception"_s, u""_s, u"22/12/2023"_s, u""_s};
     QTest::newRow("delivery") << 2
-                              << QStringList{"Accouchement (37-40)", "23/08/2024", "22/09/2024",
-                                             "27/09/2024"};
-    QTest::newRow("star") << 3 << QStringList{"*", "", "26/01/2024", "15/03/2024"};
-    QTest::newRow("declaration") << 4 << QStringList{"Déclaration", "", "", "22/03/2024"};
+                              << QStringList{u"Accouchement (37-40)"_s, u"23/08/2024"_s, u"22/09/2024"_s,
+                                             u"27/09/2024"_s};
+    QTest::newRow("star") << 3 << QStringList{u"*"_s, u""_s, u"26/01/2024"_s, u"15/03/2024"_s};
+    QTest::newRow("declaration") << 4 << QStringList{u"Déclaration"_s, u""_s, u""_s, u"22/03/2024"_s};
     QTest::newRow("nuchal") << 5
-                            << QStringList{"Nuque (12)", "23/02/2024", "01/03/2024", "08/03/2024"};
+                            << QStringList{u"Nuque (12)"_s, u"23/02/2024"_s, u"01/03/2024"_s, u"08/03/2024"_s};
     QTest::newRow("triple test") << 6
-                                 << QStringList{"TriploTest (16)", "15/03/2024", "29/03/2024",
-                                                "12/04/2024"};
-    QTest::newRow("next scan") << 7 << QStringList{"Prochaine Echo (22)", "", "10/05/2024", ""};
-    QTest::newRow("glucose test") << 8 << QStringList{"O'Sullivan (26)", "", "07/06/2024", ""};
-    QTest::newRow("last scan") << 9 << QStringList{"Dernière Echo (32)", "", "19/07/2024", ""};
+                                 << QStringList{u"TriploTest (16)"_s, u"15/03/2024"_s, u"29/03/2024"_s,
+                                                u"12/04/2024"_s};
+    QTest::newRow("next scan") << 7 << QStringList{u"Prochaine Echo (22)"_s, u""_s, u"10/05/2024"_s, u""_s};
+    QTest::newRow("glucose test") << 8 << QStringList{u"O'Sullivan (26)"_s, u""_s, u"07/06/2024"_s, u""_s};
+    QTest::newRow("last scan") << 9 << QStringList{u"Dernière Echo (32)"_s, u""_s, u"19/07/2024"_s, u""_s};
 }
 
 void TestDatesTable::exampleFromFirstMarch() {
@@ -64,7 +65,7 @@ void TestDatesTable::monthEndClampsOnlyTheMonthCell() {
     const Results r = ComputeResults(55, QDate(2023, 8, 9));
     QCOMPARE(r.ddg, QDate(2023, 5, 31));
     QCOMPARE(rowTexts(r.table[2]),
-             (QStringList{"Accouchement (37-40)", "31/01/2024", "29/02/2024", "06/03/2024"}));
+             (QStringList{u"Accouchement (37-40)"_s, u"31/01/2024"_s, u"29/02/2024"_s, u"06/03/2024"_s}));
     // Dates are kept as dates, not texts, so the grid can write them as it sees fit.
     QVERIFY(std::holds_alternative<QDate>(r.table[2].cells[2]));
     QVERIFY(std::holds_alternative<QString>(r.table[2].cells[0]));

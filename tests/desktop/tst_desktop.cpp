@@ -14,6 +14,7 @@
 #include <QTest>
 
 using namespace tavelor;
+using namespace Qt::StringLiterals;
 
 class TestDesktop : public QObject {
     Q_OBJECT
@@ -81,10 +82,10 @@ void TestDesktop::messageBoxFollowsTheStyleValue_data() {
     QTest::addColumn<int>("icon");
     QTest::addColumn<QStringList>("buttons");
 
-    QTest::newRow("16 stop, OK") << 16 << int(QMessageBox::Critical) << QStringList{"OK"};
+    QTest::newRow("16 stop, OK") << 16 << int(QMessageBox::Critical) << QStringList{u"OK"_s};
     QTest::newRow("33 question, OK and Cancel")
-        << 33 << int(QMessageBox::Question) << QStringList{"OK", "Annuler"};
-    QTest::newRow("64 information, OK") << 64 << int(QMessageBox::Information) << QStringList{"OK"};
+        << 33 << int(QMessageBox::Question) << QStringList{u"OK"_s, u"Annuler"_s};
+    QTest::newRow("64 information, OK") << 64 << int(QMessageBox::Information) << QStringList{u"OK"_s};
 }
 
 void TestDesktop::messageBoxFollowsTheStyleValue() {

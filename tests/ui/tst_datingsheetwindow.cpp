@@ -527,7 +527,7 @@ void TestDatingSheetWindow::noTextIsClippedOrCovered() {
             for (const char *name : {"sheetNotice", "sheetWarnings"}) {
                 auto *label = sheetChild<QLabel>(name);
                 if (label->isVisible() && label->height() < label->heightForWidth(label->width()))
-                    faults << QStringLiteral("%1 cut at %2 mm").arg(name).arg(value);
+                    faults << QStringLiteral("%1 cut at %2 mm").arg(QLatin1String(name)).arg(value);
             }
             checkOverlaps(value);
             if (faults.size() > 20)

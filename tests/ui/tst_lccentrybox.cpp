@@ -54,19 +54,13 @@ private:
     std::unique_ptr<WindowFixture> m_fx;
     FakeServices *m_fakes = nullptr;
     Form1 *m_window = nullptr;
-    QScrollBar *m_scroll = nullptr;
-    LccEntryBox *m_entry = nullptr;
-    QLineEdit *m_age = nullptr;
 };
 
 void TestLccEntryBox::init() {
     m_fx = std::make_unique<WindowFixture>();
     m_fakes = &m_fx->fakes;
     m_window = &m_fx->window;
-    m_scroll = m_fx->scroll();
-    m_entry = m_fx->entry();
-    m_age = m_fx->age();
-    QVERIFY(m_scroll && m_entry && m_age);
+    QVERIFY(m_fx->scroll() && m_fx->entry() && m_fx->grid() && m_fx->status());
     QVERIFY(m_fx->showAndActivate());
 }
 
@@ -76,18 +70,18 @@ void TestLccEntryBox::cleanup() {
 }
 
 void TestLccEntryBox::focusEntry() {
-    m_entry->setFocus(Qt::TabFocusReason);
-    QVERIFY(m_entry->hasFocus());
+    m_fx->entry()->setFocus(Qt::TabFocusReason);
+    QVERIFY(m_fx->entry()->hasFocus());
 }
 
 void TestLccEntryBox::type(const QString &keys) {
     for (QChar c : keys) {
         if (c == u'\b')
-            QTest::keyClick(m_entry, Qt::Key_Backspace);
+            QTest::keyClick(m_fx->entry(), Qt::Key_Backspace);
         else if (c == u'\r')
-            QTest::keyClick(m_entry, Qt::Key_Return);
+            QTest::keyClick(m_fx->entry(), Qt::Key_Return);
         else
-            QTest::keyClick(m_entry, c.toLatin1());
+            QTest::keyClick(m_fx->entry(), c.toLatin1());
     }
 }
 
@@ -121,53 +115,54 @@ void TestLccEntryBox::commitWithEnter() {
     QFETCH(bool, recalculated);
 
     if (scrollBefore != 10) {
-        m_scroll->setValue(scrollBefore);
+        m_fx->scroll()->setValue(scrollBefore);
         m_fx->action("mnuRESET")->trigger();
-        m_age->clear();
+        m_fx->age()->clear();
     }
     focusEntry();
-    m_entry->setText(text);
-    QTest::keyClick(m_entry, Qt::Key_Return);
+    m_fx->entry()->setText(text);
+    QTest::keyClick(m_fx->entry(), Qt::Key_Return);
 
-    QCOMPARE(m_scroll->value(), scrollAfter);
-    QCOMPARE(m_entry->text(), boxAfter);
-    QCOMPARE(!m_age->text().isEmpty(), recalculated);
-    QVERIFY(m_scroll->hasFocus());
-    QCOMPARE(m_entry->borderStyle(), LccEntryBox::BorderNone);
+    QCOMPARE(m_fx->scroll()->value(), scrollAfter);
+    QCOMPARE(m_fx->entry()->text(), boxAfter);
+    QCOMPARE(!m_fx->age()->text().isEmpty(), recalculated);
+    QVERIFY(m_fx->scroll()->hasFocus());
+    QCOMPARE(m_fx->entry()->borderStyle(), LccEntryBox::BorderNone);
     QCOMPARE(m_fakes->boxes.shown.size(), 0);
 }
 
 void TestLccEntryBox::commitOrderAndSecondCommit() {
     focusEntry();
-    QCOMPARE(m_entry->backColour(), QColor(Qt::white));
-    QCOMPARE(m_entry->borderStyle(), LccEntryBox::BorderSingle);
+    QCOMPARE(m_fx->entry()->backColour(), QColor(Qt::white));
+    QCOMPARE(m_fx->entry()->borderStyle(), LccEntryBox::BorderSingle);
 
     // At the moment the value changes, the focus has not moved yet; the box is
     // rewritten by the recalculation before the focus moves.
     QStringList order;
-    connect(m_scroll, &QScrollBar::valueChanged, this,
-            [&] { order << QStringLiteral("change, focus in box: %1").arg(m_entry->hasFocus()); });
-    QSignalSpy changes(m_scroll, &QScrollBar::valueChanged);
+    connect(m_fx->scroll(), &QScrollBar::valueChanged, this, [&] {
+        order << QStringLiteral("change, focus in box: %1").arg(m_fx->entry()->hasFocus());
+    });
+    QSignalSpy changes(m_fx->scroll(), &QScrollBar::valueChanged);
     type(QStringLiteral("45\r"));
 
     QCOMPARE(changes.size(), 1); // the second commit found the value unchanged
     QCOMPARE(order, QStringList{QStringLiteral("change, focus in box: 1")});
     QCOMPARE(int(m_window->lcc()), 45);
-    QCOMPARE(m_entry->text(), QStringLiteral("45"));
-    QCOMPARE(m_age->text(), QStringLiteral("11 sem. et 2 j. d'améno."));
-    QVERIFY(m_scroll->hasFocus());
-    QCOMPARE(m_entry->backColour(), QColor(0xFF, 0x80, 0x00));
+    QCOMPARE(m_fx->entry()->text(), QStringLiteral("45"));
+    QCOMPARE(m_fx->age()->text(), QStringLiteral("11 sem. et 2 j. d'améno."));
+    QVERIFY(m_fx->scroll()->hasFocus());
+    QCOMPARE(m_fx->entry()->backColour(), QColor(0xFF, 0x80, 0x00));
 }
 
 void TestLccEntryBox::leavingTheBoxCommits() {
     focusEntry();
     type(QStringLiteral("72"));
-    QCOMPARE(m_scroll->value(), 10); // typing alone changes nothing
-    QCOMPARE(m_age->text(), QString());
-    QTest::keyClick(m_entry, Qt::Key_Tab);
-    QCOMPARE(m_scroll->value(), 72);
-    QCOMPARE(m_age->text(), QStringLiteral("13 sem. d'améno."));
-    QCOMPARE(m_entry->borderStyle(), LccEntryBox::BorderNone);
+    QCOMPARE(m_fx->scroll()->value(), 10); // typing alone changes nothing
+    QCOMPARE(m_fx->age()->text(), QString());
+    QTest::keyClick(m_fx->entry(), Qt::Key_Tab);
+    QCOMPARE(m_fx->scroll()->value(), 72);
+    QCOMPARE(m_fx->age()->text(), QStringLiteral("13 sem. d'améno."));
+    QCOMPARE(m_fx->entry()->borderStyle(), LccEntryBox::BorderNone);
 }
 
 void TestLccEntryBox::passingFocusChangesDoNotCommit_data() {
@@ -182,17 +177,17 @@ void TestLccEntryBox::passingFocusChangesDoNotCommit() {
     focusEntry();
     type(QStringLiteral("60"));
     QFocusEvent out(QEvent::FocusOut, reason);
-    QApplication::sendEvent(m_entry, &out);
-    QCOMPARE(m_scroll->value(), 10);
-    QCOMPARE(m_entry->text(), QStringLiteral("60"));
-    QCOMPARE(m_entry->borderStyle(), LccEntryBox::BorderSingle);
+    QApplication::sendEvent(m_fx->entry(), &out);
+    QCOMPARE(m_fx->scroll()->value(), 10);
+    QCOMPARE(m_fx->entry()->text(), QStringLiteral("60"));
+    QCOMPARE(m_fx->entry()->borderStyle(), LccEntryBox::BorderSingle);
 }
 
 void TestLccEntryBox::onlyDigitsAreTyped() {
     focusEntry();
     type(QStringLiteral("4a .,/5*x"));
-    QCOMPARE(m_entry->text(), QStringLiteral("45"));
-    QCOMPARE(m_scroll->value(), 10);
+    QCOMPARE(m_fx->entry()->text(), QStringLiteral("45"));
+    QCOMPARE(m_fx->scroll()->value(), 10);
 }
 
 void TestLccEntryBox::altChordsTypeNothing_data() {
@@ -210,15 +205,15 @@ void TestLccEntryBox::altChordsTypeNothing() {
     if (afterResults)
         m_window->PresetTwelveWeeks();
     focusEntry();
-    m_entry->setText(QStringLiteral("4"));
-    m_entry->setCursorPosition(1);
+    m_fx->entry()->setText(QStringLiteral("4"));
+    m_fx->entry()->setCursorPosition(1);
     const Qt::KeyboardModifier modifier = key < 0 ? Qt::MetaModifier : Qt::AltModifier;
-    QTest::keyClick(m_entry, Qt::Key(qAbs(key)), modifier);
-    QCOMPARE(m_entry->text(), QStringLiteral("4"));
-    QVERIFY(m_entry->hasFocus());
+    QTest::keyClick(m_fx->entry(), Qt::Key(qAbs(key)), modifier);
+    QCOMPARE(m_fx->entry()->text(), QStringLiteral("4"));
+    QVERIFY(m_fx->entry()->hasFocus());
     // The menus' access keys still work from the box.
-    QTest::keyClick(m_entry, Qt::Key_F, Qt::AltModifier);
-    QCOMPARE(m_entry->text(), QStringLiteral("4"));
+    QTest::keyClick(m_fx->entry(), Qt::Key_F, Qt::AltModifier);
+    QCOMPARE(m_fx->entry()->text(), QStringLiteral("4"));
 }
 
 void TestLccEntryBox::composedTextGoesThroughTheHandler_data() {
@@ -242,15 +237,15 @@ void TestLccEntryBox::composedTextGoesThroughTheHandler() {
     QFETCH(QString, commit);
     QFETCH(QString, after);
     focusEntry();
-    m_entry->setText(QStringLiteral("4"));
-    m_entry->setCursorPosition(1);
+    m_fx->entry()->setText(QStringLiteral("4"));
+    m_fx->entry()->setCursorPosition(1);
     QInputMethodEvent preedit(QStringLiteral("^"), {});
-    QApplication::sendEvent(m_entry, &preedit);
+    QApplication::sendEvent(m_fx->entry(), &preedit);
     QInputMethodEvent composed;
     composed.setCommitString(commit);
-    QApplication::sendEvent(m_entry, &composed);
-    QCOMPARE(m_entry->text(), after);
-    QCOMPARE(m_scroll->value(), 10); // nothing committed
+    QApplication::sendEvent(m_fx->entry(), &composed);
+    QCOMPARE(m_fx->entry()->text(), after);
+    QCOMPARE(m_fx->scroll()->value(), 10); // nothing committed
 }
 
 void TestLccEntryBox::plusAndMinusStepWithoutCommitting_data() {
@@ -269,12 +264,12 @@ void TestLccEntryBox::plusAndMinusStepWithoutCommitting() {
     QFETCH(QChar, key);
     QFETCH(QString, after);
     focusEntry();
-    m_entry->setText(before);
-    QTest::keyClick(m_entry, key.toLatin1());
-    QCOMPARE(m_entry->text(), after);
-    QCOMPARE(m_entry->cursorPosition(), 0);
-    QCOMPARE(m_scroll->value(), 10);
-    QCOMPARE(m_age->text(), QString());
+    m_fx->entry()->setText(before);
+    QTest::keyClick(m_fx->entry(), key.toLatin1());
+    QCOMPARE(m_fx->entry()->text(), after);
+    QCOMPARE(m_fx->entry()->cursorPosition(), 0);
+    QCOMPARE(m_fx->scroll()->value(), 10);
+    QCOMPARE(m_fx->age()->text(), QString());
 }
 
 void TestLccEntryBox::backspaceRemovesTheLastCharacter_data() {
@@ -292,26 +287,26 @@ void TestLccEntryBox::backspaceRemovesTheLastCharacter() {
     QFETCH(int, caret);
     QFETCH(QString, after);
     focusEntry();
-    m_entry->setText(before);
-    m_entry->setCursorPosition(caret);
-    QTest::keyClick(m_entry, Qt::Key_Backspace);
-    QCOMPARE(m_entry->text(), after);
-    QCOMPARE(m_entry->cursorPosition(), 0);
+    m_fx->entry()->setText(before);
+    m_fx->entry()->setCursorPosition(caret);
+    QTest::keyClick(m_fx->entry(), Qt::Key_Backspace);
+    QCOMPARE(m_fx->entry()->text(), after);
+    QCOMPARE(m_fx->entry()->cursorPosition(), 0);
     // The next digit goes in front.
-    QTest::keyClick(m_entry, '9');
-    QCOMPARE(m_entry->text(), QStringLiteral("9") + after);
+    QTest::keyClick(m_fx->entry(), '9');
+    QCOMPARE(m_fx->entry()->text(), QStringLiteral("9") + after);
 }
 
 void TestLccEntryBox::keysWithoutCharacterKeepTheirEffect() {
     focusEntry();
-    m_entry->setText(QStringLiteral("123"));
-    QTest::keyClick(m_entry, Qt::Key_End);
-    QTest::keyClick(m_entry, Qt::Key_Left);
-    QTest::keyClick(m_entry, Qt::Key_Delete);
-    QCOMPARE(m_entry->text(), QStringLiteral("12"));
-    QTest::keyClick(m_entry, Qt::Key_Home);
-    QCOMPARE(m_entry->cursorPosition(), 0);
-    QCOMPARE(m_scroll->value(), 10);
+    m_fx->entry()->setText(QStringLiteral("123"));
+    QTest::keyClick(m_fx->entry(), Qt::Key_End);
+    QTest::keyClick(m_fx->entry(), Qt::Key_Left);
+    QTest::keyClick(m_fx->entry(), Qt::Key_Delete);
+    QCOMPARE(m_fx->entry()->text(), QStringLiteral("12"));
+    QTest::keyClick(m_fx->entry(), Qt::Key_Home);
+    QCOMPARE(m_fx->entry()->cursorPosition(), 0);
+    QCOMPARE(m_fx->scroll()->value(), 10);
 }
 
 void TestLccEntryBox::clipboardShortcutsAreSwallowed() {
@@ -327,14 +322,14 @@ void TestLccEntryBox::clipboardShortcutsAreSwallowed() {
 
     QApplication::clipboard()->setText(QStringLiteral("99"));
     focusEntry();
-    m_entry->setText(QStringLiteral("45"));
-    m_entry->selectAll();
-    QTest::keyClick(m_entry, Qt::Key_X, Qt::ControlModifier);
-    QCOMPARE(m_entry->text(), QStringLiteral("45"));
-    QTest::keyClick(m_entry, Qt::Key_C, Qt::ControlModifier);
+    m_fx->entry()->setText(QStringLiteral("45"));
+    m_fx->entry()->selectAll();
+    QTest::keyClick(m_fx->entry(), Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(m_fx->entry()->text(), QStringLiteral("45"));
+    QTest::keyClick(m_fx->entry(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("99"));
-    QTest::keyClick(m_entry, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(m_entry->text(), QStringLiteral("45"));
+    QTest::keyClick(m_fx->entry(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(m_fx->entry()->text(), QStringLiteral("45"));
 }
 
 void TestLccEntryBox::pastedTextIsFilteredAsTyped_data() {
@@ -355,36 +350,36 @@ void TestLccEntryBox::pastedTextIsFilteredAsTyped() {
     QFETCH(QString, how);
     QFETCH(QString, shown);
     QFETCH(int, committed);
-    m_scroll->setValue(30);
+    m_fx->scroll()->setValue(30);
     QApplication::clipboard()->setText(clipboard);
     focusEntry();
-    m_entry->clear();
+    m_fx->entry()->clear();
     if (how == QLatin1String("shift+insert")) {
-        QTest::keyClick(m_entry, Qt::Key_Insert, Qt::ShiftModifier);
+        QTest::keyClick(m_fx->entry(), Qt::Key_Insert, Qt::ShiftModifier);
     } else {
-        std::unique_ptr<QMenu> menu(m_entry->createContextMenu());
+        std::unique_ptr<QMenu> menu(m_fx->entry()->createContextMenu());
         QAction *paste = menu->findChild<QAction *>(QStringLiteral("edit-paste"));
         QVERIFY(paste && paste->isEnabled());
         paste->trigger();
     }
-    QCOMPARE(m_entry->text(), shown);
-    QTest::keyClick(m_entry, Qt::Key_Return);
-    QCOMPARE(m_scroll->value(), committed);
+    QCOMPARE(m_fx->entry()->text(), shown);
+    QTest::keyClick(m_fx->entry(), Qt::Key_Return);
+    QCOMPARE(m_fx->scroll()->value(), committed);
     QCOMPARE(m_fakes->boxes.shown.size(), 0);
 }
 
 void TestLccEntryBox::leavingAnEmptyBoxCommitsNothing() {
     // Click into the box, then Tab: the 8 mm shown stays, nothing redates.
-    m_scroll->setValue(8);
-    const QString age = m_age->text();
+    m_fx->scroll()->setValue(8);
+    const QString age = m_fx->age()->text();
     const QDate ddg = m_fx->window.ddg();
     focusEntry();
-    m_entry->clear();
-    QTest::keyClick(m_entry, Qt::Key_Tab);
-    QVERIFY(!m_entry->hasFocus());
-    QCOMPARE(m_scroll->value(), 8);
+    m_fx->entry()->clear();
+    QTest::keyClick(m_fx->entry(), Qt::Key_Tab);
+    QVERIFY(!m_fx->entry()->hasFocus());
+    QCOMPARE(m_fx->scroll()->value(), 8);
     QCOMPARE(m_fx->window.lcc(), 8);
-    QCOMPARE(m_age->text(), age);
+    QCOMPARE(m_fx->age()->text(), age);
     QCOMPARE(m_fx->window.ddg(), ddg);
 }
 
@@ -401,11 +396,11 @@ void TestLccEntryBox::outOfRangeNumberIsReportedThenKeyApplied() {
     QFETCH(QString, typed);
     QFETCH(QChar, key);
     QFETCH(QString, after);
-    m_scroll->setValue(30);
-    const QString age = m_age->text();
+    m_fx->scroll()->setValue(30);
+    const QString age = m_fx->age()->text();
     focusEntry();
-    m_entry->setText(typed);
-    QTest::keyClick(m_entry, key.toLatin1());
+    m_fx->entry()->setText(typed);
+    QTest::keyClick(m_fx->entry(), key.toLatin1());
 
     QCOMPARE(m_fakes->boxes.shown.size(), 1);
     const auto &box = m_fakes->boxes.shown.first();
@@ -413,27 +408,27 @@ void TestLccEntryBox::outOfRangeNumberIsReportedThenKeyApplied() {
     QCOMPARE(box.style, 16);
     QCOMPARE(box.text, QStringLiteral("Dépassement de capacité\r\n") + QString(80, u'-') +
                            QStringLiteral("\r\nVous devez saisir un Chiffre entre 1 et 100"));
-    QCOMPARE(m_entry->text(), after);
+    QCOMPARE(m_fx->entry()->text(), after);
     QCOMPARE(int(m_window->lcc()), 30);
-    QCOMPARE(m_scroll->value(), 30);
-    QCOMPARE(m_age->text(), age);
+    QCOMPARE(m_fx->scroll()->value(), 30);
+    QCOMPARE(m_fx->age()->text(), age);
 }
 
 void TestLccEntryBox::leavingWithOutOfRangeNumberReportsOnce() {
-    m_scroll->setValue(30); // writes "30" into the box, caret at the start
+    m_fx->scroll()->setValue(30); // writes "30" into the box, caret at the start
     focusEntry();
-    QTest::keyClick(m_entry, Qt::Key_F2);
+    QTest::keyClick(m_fx->entry(), Qt::Key_F2);
     type(QStringLiteral("32768"));
     QCOMPARE(m_fakes->boxes.shown.size(), 0); // digits pass while the number grows
     // Each key stored the clamped number of the text before it; never shown.
     const int storedLcc = m_window->lcc();
-    m_age->setFocus(Qt::MouseFocusReason);
+    m_fx->age()->setFocus(Qt::MouseFocusReason);
     QCOMPARE(m_fakes->boxes.shown.size(), 1);
     QCOMPARE(m_fakes->boxes.shown.first().title, QStringLiteral("SAISIE ERRONEE DE LA LCC =32768"));
-    QCOMPARE(m_entry->borderStyle(), LccEntryBox::BorderNone);
-    QCOMPARE(m_scroll->value(), 30);
+    QCOMPARE(m_fx->entry()->borderStyle(), LccEntryBox::BorderNone);
+    QCOMPARE(m_fx->scroll()->value(), 30);
     QCOMPARE(int(m_window->lcc()), storedLcc);
-    QVERIFY(m_age->hasFocus()); // the focus goes where the user moved it
+    QVERIFY(m_fx->age()->hasFocus()); // the focus goes where the user moved it
 }
 
 QTEST_MAIN(TestLccEntryBox)

@@ -11,7 +11,7 @@ namespace {
 
 // Below this, a failed write is taken for a full disk: a page or a calendar is a
 // few tens of kilobytes.
-constexpr qint64 NearlyFullBytes = 1024 * 1024;
+constexpr qint64 NearlyFullBytes = qint64(1024) * 1024;
 
 QString native(const QString &path) {
     return QDir::toNativeSeparators(path);

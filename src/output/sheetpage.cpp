@@ -123,8 +123,8 @@ SheetLayout PaintSheetPage(QPainter &painter, const QRectF &pageRect,
     const QFont value = pageFont(FactSize);
     for (const SheetFact &fact : SheetFacts(document)) {
         write.text(QRectF(Margin, y, FactLabelWidth, FactHeight), fact.label, label);
-        write.text(QRectF(Margin + FactValueLeft, y, Width - FactValueLeft, FactHeight),
-                   fact.value, value);
+        write.text(QRectF(Margin + FactValueLeft, y, Width - FactValueLeft, FactHeight), fact.value,
+                   value);
         y += FactHeight;
     }
     layout.blocks << QRectF(Margin, factTop, Width, y - factTop);

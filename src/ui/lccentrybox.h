@@ -18,8 +18,7 @@ class LccEntryBox : public QLineEdit {
     Q_OBJECT
 
 public:
-    LccEntryBox(QScrollBar &scrollBar, MessageBoxService &messageBoxes,
-                QWidget *parent = nullptr);
+    LccEntryBox(QScrollBar &scrollBar, MessageBoxService &messageBoxes, QWidget *parent = nullptr);
 
     // Handles one typed character code before the box applies it; leaves 0 in
     // keyAscii to cancel the key.

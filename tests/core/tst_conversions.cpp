@@ -96,7 +96,8 @@ void TestConversions::valueOfTextBeyondDouble_data() {
     QTest::newRow("negative exponent 400") << "-1e400" << true;
     QTest::newRow("huge exponent digits") << "1e99999999999999999999" << false;
     QTest::newRow("four hundred digits") << QString(u'9').repeated(400) << false;
-    QTest::newRow("three hundred hex digits") << QStringLiteral("&H") + QString(u'F').repeated(300) << false;
+    QTest::newRow("three hundred hex digits")
+        << QStringLiteral("&H") + QString(u'F').repeated(300) << false;
 }
 
 void TestConversions::valueOfTextBeyondDouble() {

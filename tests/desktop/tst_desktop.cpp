@@ -85,7 +85,8 @@ void TestDesktop::messageBoxFollowsTheStyleValue_data() {
     QTest::newRow("16 stop, OK") << 16 << int(QMessageBox::Critical) << QStringList{u"OK"_s};
     QTest::newRow("33 question, OK and Cancel")
         << 33 << int(QMessageBox::Question) << QStringList{u"OK"_s, u"Annuler"_s};
-    QTest::newRow("64 information, OK") << 64 << int(QMessageBox::Information) << QStringList{u"OK"_s};
+    QTest::newRow("64 information, OK")
+        << 64 << int(QMessageBox::Information) << QStringList{u"OK"_s};
 }
 
 void TestDesktop::messageBoxFollowsTheStyleValue() {

@@ -13,7 +13,11 @@ test -f "$root/lib/tavelor/tavelor.html" || { echo "manual not beside the execut
 [ "$(readlink "$root/bin/tavelor")" = "../lib/tavelor/tavelor" ] || { echo "bin/tavelor link wrong"; exit 1; }
 test -f "$root/share/icons/hicolor/scalable/apps/org.tavelor.Tavelor.svg" || { echo "icon missing"; exit 1; }
 
-desktop-file-validate "$root/share/applications/org.tavelor.Tavelor.desktop"
+# Not even a hint (two main categories show the program twice in some menus).
+report=$(desktop-file-validate "$root/share/applications/org.tavelor.Tavelor.desktop" 2>&1) ||
+    { echo "$report"; exit 1; }
+[ -z "$report" ] || { echo "desktop entry: $report"; exit 1; }
+grep -q '^Categories=Science;MedicalSoftware;$' "$root/share/applications/org.tavelor.Tavelor.desktop"
 grep -q '^Exec=tavelor$' "$root/share/applications/org.tavelor.Tavelor.desktop"
 appstreamcli validate --no-net "$root/share/metainfo/org.tavelor.Tavelor.metainfo.xml"
 echo "installed files valid"

@@ -33,7 +33,8 @@ QString poppler(const QString &tool, const QStringList &arguments) {
     QProcess process;
     process.start(tool, arguments);
     if (!process.waitForFinished(20000) || process.exitCode() != 0)
-        return QStringLiteral("<%1 failed: %2>").arg(tool, QString::fromUtf8(process.readAllStandardError()));
+        return QStringLiteral("<%1 failed: %2>")
+            .arg(tool, QString::fromUtf8(process.readAllStandardError()));
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 

@@ -394,7 +394,8 @@ void TestForm1::tabVisitsTheControlsInOrder() {
     }
     // Leaving the entry box commits, and the commit asks for the scroll bar, so
     // the focus comes back there; the grid and the bar never take it.
-    QCOMPARE(visited, (QStringList{u"txtDDG"_s, u"txtLCC"_s, u"HScroll1"_s, u"txtDDG"_s, u"txtLCC"_s}));
+    QCOMPARE(visited,
+             (QStringList{u"txtDDG"_s, u"txtLCC"_s, u"HScroll1"_s, u"txtDDG"_s, u"txtLCC"_s}));
 }
 
 void TestForm1::closingTheWindowEndsTheProgram() {

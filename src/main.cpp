@@ -1,6 +1,7 @@
 #include "desktop/desktoplauncher.h"
 #include "desktop/qtfiledialog.h"
 #include "desktop/qtmessagebox.h"
+#include "desktop/qtpreferences.h"
 #include "desktop/qtprintpreview.h"
 #include "desktop/runningprogram.h"
 #include "desktop/systemclock.h"
@@ -21,8 +22,9 @@ int main(int argc, char *argv[]) {
     tavelor::RunningProgram program;
     tavelor::QtFileDialog fileDialogs;
     tavelor::QtPrintPreview printPreview;
-    tavelor::Services services{clock,   messageBoxes, launcher,    program,
-                               program, fileDialogs,  printPreview};
+    tavelor::QtPreferences preferences;
+    tavelor::Services services{clock,       messageBoxes, launcher,    program,    program,
+                               fileDialogs, printPreview, preferences};
 
     tavelor::Form1 window(services);
     window.show();

@@ -13,44 +13,35 @@ QString signedNumber(int value) {
     return (value > 0 ? QStringLiteral("+") : QString()) + IntegerText(value);
 }
 
-void checkInput(int lcc, QDate scanDate, QDate today) {
-    using Kind = DatingSheetError::Kind;
-    if (lcc < LccMinimum || lcc > LccMaximum)
-        throw DatingSheetError(Kind::LengthOutOfRange, "LCC outside 1..100 mm");
-    if (const std::optional<Kind> problem = ScanDateProblem(scanDate, today)) {
-        const char *what = *problem == Kind::ScanDateInvalid    ? "scan date is not a date"
-                           : *problem == Kind::ScanDateInFuture ? "scan date after today"
-                                                                : "scan date too far in the past";
-        throw DatingSheetError(*problem, what);
-    }
-}
-
 QStringList warningsFor(const DatingSheet &sheet) {
     QStringList warnings;
-    if (sheet.wisser().daysToday >= ProlongedPregnancyDays)
+    if (sheet.retained() && sheet.daysToday >= ProlongedPregnancyDays)
         warnings << QStringLiteral(
             "Au-delà de 42 SA aujourd'hui : vérifier la date de l'échographie");
     if (sheet.lcc > FirstTrimesterMaximumLcc)
         warnings << QStringLiteral(
             "Au-delà de 84 mm, la datation se fait sur le périmètre céphalique");
+    if (sheet.inputs.secondLcc && DiscordantTwins(sheet.inputs.lcc, *sheet.inputs.secondLcc))
+        warnings << QStringLiteral("Discordance de LCC ≥ %1 % : avis spécialisé à envisager")
+                        .arg(TwinDiscordanceNoticePercent);
     return warnings;
 }
 
 QString noticeFor(const DatingSheet &sheet) {
     QStringList gaps;
     for (const FormulaReading &reading : sheet.readings) {
-        if (reading.inDomain && qAbs(reading.differenceWithWisser) >= NoticeThresholdDays)
+        if (reading.inDomain && qAbs(reading.differenceWithReference) >= NoticeThresholdDays)
             gaps << reading.formula->name + QStringLiteral(" (") +
-                        signedNumber(reading.differenceWithWisser) + QStringLiteral(" jours)");
+                        signedNumber(reading.differenceWithReference) + QStringLiteral(" jours)");
     }
     if (gaps.isEmpty())
         return {};
     const QString last = gaps.takeLast();
     const QString names =
         gaps.isEmpty() ? last : gaps.join(QStringLiteral(", ")) + QStringLiteral(" et ") + last;
-    return QStringLiteral("Écart de %1 jours ou plus avec Wisser : %2.")
+    return QStringLiteral("Écart de %1 jours ou plus avec %2 : %3.")
         .arg(NoticeThresholdDays)
-        .arg(names);
+        .arg(sheet.reference().formula->shortName, names);
 }
 
 } // namespace
@@ -59,68 +50,138 @@ QDate EarliestScanDate(QDate today) {
     return AddDays(today, -ScanDateReachDays);
 }
 
-std::optional<DatingSheetError::Kind> ScanDateProblem(QDate scanDate, QDate today) {
+std::optional<DatingSheetError::Kind> ScanDateProblem(QDate date, QDate today) {
     using Kind = DatingSheetError::Kind;
-    if (!scanDate.isValid())
-        return Kind::ScanDateInvalid;
-    if (scanDate > today)
-        return Kind::ScanDateInFuture;
-    if (scanDate < EarliestScanDate(today))
-        return Kind::ScanDateTooOld;
+    if (!date.isValid())
+        return Kind::DateInvalid;
+    if (date > today)
+        return Kind::DateInFuture;
+    if (date < EarliestScanDate(today))
+        return Kind::DateTooOld;
     return std::nullopt;
 }
 
-QString RefusalText(DatingSheetError::Kind kind) {
+QList<DatingSheetError> InputProblems(const DatingInputs &in) {
+    using Field = DatingSheetError::Field;
+    using Kind = DatingSheetError::Kind;
+    QList<DatingSheetError> problems;
+    const auto length = [&problems](Field field, int lcc) {
+        if (lcc < LccMinimum || lcc > LccMaximum)
+            problems.append({field, Kind::OutOfRange});
+    };
+    // A date of the pregnancy lies within the scan's reach and not after the scan.
+    const auto date = [&](Field field, QDate value) {
+        if (const auto problem = ScanDateProblem(value, in.today))
+            problems.append({field, *problem});
+        else if (field != Field::ScanDate && in.scanDate.isValid() && value > in.scanDate)
+            problems.append({field, Kind::DateAfterScan});
+    };
+    date(Field::ScanDate, in.scanDate);
+    length(Field::Length, in.lcc);
+    if (in.secondLcc)
+        length(Field::SecondLength, *in.secondLcc);
+    if (in.lastPeriod) {
+        date(Field::LastPeriod, *in.lastPeriod);
+        if (in.cycleDays < ShortestCycleDays || in.cycleDays > LongestCycleDays)
+            problems.append({Field::Cycle, Kind::OutOfRange});
+    }
+    if (in.assisted != AssistedConception::None)
+        date(Field::AssistedDate, in.assistedDate);
+    return problems;
+}
+
+QString RefusalText(DatingSheetError::Kind kind, DatingSheetError::Field field) {
+    using Field = DatingSheetError::Field;
     using Kind = DatingSheetError::Kind;
     switch (kind) {
-    case Kind::ScanDateInvalid:
+    case Kind::DateInvalid:
         return QStringLiteral("Date inexistante");
-    case Kind::ScanDateInFuture:
+    case Kind::DateInFuture:
         return QStringLiteral("Date postérieure à aujourd'hui");
-    case Kind::ScanDateTooOld:
+    case Kind::DateTooOld:
         return QStringLiteral("Date de plus de %1 jours").arg(ScanDateReachDays);
-    case Kind::LengthOutOfRange:
+    case Kind::DateAfterScan:
+        return field == Field::LastPeriod
+                   ? QStringLiteral("La DDR doit précéder l'échographie")
+                   : QStringLiteral("La conception assistée doit précéder l'échographie");
+    case Kind::OutOfRange:
         break;
     }
-    return QStringLiteral("LCC hors de %1 à %2 mm").arg(LccMinimum).arg(LccMaximum);
+    if (field == Field::Cycle)
+        return QStringLiteral("Cycle de %1 à %2 jours").arg(ShortestCycleDays).arg(LongestCycleDays);
+    return QStringLiteral("LCC de %1 à %2 mm").arg(LccMinimum).arg(LccMaximum);
 }
 
 QString DifferenceText(int days) {
     return signedNumber(days) + QStringLiteral(" j");
 }
 
-DatingSheet ComputeDatingSheet(int lcc, QDate scanDate, QDate today) {
-    checkInput(lcc, scanDate, today);
+DatingSheet ComputeDatingSheet(const DatingInputs &inputs) {
+    const QList<DatingSheetError> problems = InputProblems(inputs);
+    if (!problems.isEmpty())
+        throw problems.first();
     DatingSheet sheet;
-    sheet.lcc = lcc;
-    sheet.scanDate = scanDate;
-    sheet.today = today;
-    const qint64 sinceScan = scanDate.daysTo(today);
-    const int wisserDays = Formula(DatingFormula::Id::Wisser).days(lcc);
+    sheet.inputs = inputs;
+    sheet.lcc = inputs.secondLcc ? qMax(inputs.lcc, *inputs.secondLcc) : inputs.lcc;
+    sheet.scanDate = inputs.scanDate;
+    sheet.today = inputs.today;
+    if (inputs.secondLcc)
+        sheet.discordancePercent = LengthDiscordancePercent(inputs.lcc, *inputs.secondLcc);
+    const qint64 sinceScan = inputs.scanDate.daysTo(inputs.today);
+    const DatingFormula &reference = Formula(inputs.reference);
+    const int referenceDays = reference.covers(sheet.lcc) ? reference.days(sheet.lcc) : 0;
 
     for (std::size_t i = 0; i < sheet.readings.size(); ++i) {
         const DatingFormula &formula = DatingFormulas()[i];
         FormulaReading &reading = sheet.readings[i];
         reading.formula = &formula;
-        reading.inDomain = formula.covers(lcc);
+        reading.inDomain = formula.covers(sheet.lcc);
         if (!reading.inDomain)
             continue;
-        reading.daysAtScan = formula.days(lcc);
+        reading.daysAtScan = formula.days(sheet.lcc);
         reading.ageAtScanText = AgeText(reading.daysAtScan);
-        reading.conception = ConceptionDate(scanDate, reading.daysAtScan);
+        reading.conception = ConceptionDate(inputs.scanDate, reading.daysAtScan);
         reading.conceptionText = LongDateText(reading.conception);
         reading.daysToday = reading.daysAtScan + int(sinceScan);
-        reading.ageTodayText = AgeText(reading.daysToday);
-        reading.differenceWithWisser = reading.daysAtScan - wisserDays;
+        // Past 42 weeks the age today is not a pregnancy's age: none is given.
+        if (reading.daysToday < ProlongedPregnancyDays)
+            reading.ageTodayText = AgeText(reading.daysToday);
+        reading.differenceWithReference =
+            reference.covers(sheet.lcc) ? reading.daysAtScan - referenceDays : 0;
     }
-    sheet.table = DatesTableFor(sheet.wisser().conception);
-    sheet.notice = noticeFor(sheet);
+
+    DecisionInputs decide;
+    if (sheet.reference().inDomain)
+        decide.scanDdg = sheet.reference().conception;
+    decide.scanFormula = reference.name;
+    decide.scanDomain = reference.domainText();
+    if (inputs.lastPeriod)
+        decide.lastPeriodDdg = DdgFromLastPeriod(*inputs.lastPeriod, inputs.cycleDays);
+    decide.lastPeriodReliable = inputs.lastPeriodReliable;
+    if (inputs.assisted != AssistedConception::None)
+        decide.assistedDdg = DdgFromAssistedConception(inputs.assisted, inputs.assistedDate);
+    sheet.decision = DecideDating(decide);
+
+    if (sheet.retained()) {
+        sheet.term = TermDate(sheet.decision.ddg);
+        sheet.daysToday = DaysOfAmenorrhoea(sheet.decision.ddg, inputs.today);
+        if (sheet.daysToday < ProlongedPregnancyDays)
+            sheet.ageTodayText = AgeText(sheet.daysToday);
+        sheet.table = DatesTableFor(sheet.decision.ddg);
+    } else {
+        sheet.table = EmptyDatesTable();
+    }
+    sheet.notice = reference.covers(sheet.lcc) ? noticeFor(sheet) : QString();
     sheet.warnings = warningsFor(sheet);
-    // Past 42 weeks the age today is not a pregnancy's age: none is given.
-    for (FormulaReading &reading : sheet.readings)
-        if (reading.inDomain && reading.daysToday >= ProlongedPregnancyDays)
-            reading.ageTodayText.clear();
     return sheet;
+}
+
+DatingSheet ComputeDatingSheet(int lcc, QDate scanDate, QDate today) {
+    DatingInputs inputs;
+    inputs.lcc = lcc;
+    inputs.scanDate = scanDate;
+    inputs.today = today;
+    return ComputeDatingSheet(inputs);
 }
 
 } // namespace tavelor

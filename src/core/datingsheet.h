@@ -1,9 +1,11 @@
 #pragma once
 
 #include "datestable.h"
+#include "datingdecision.h"
 #include "formulas.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -15,7 +17,8 @@ namespace tavelor {
 
 // Scan dates the sheet accepts: from this many days before today to today.
 inline constexpr int ScanDateReachDays = 300;
-// A second opinion this far from Wisser (in days, either way) is pointed out.
+// A second opinion this far from the reference formula (in days, either way) is
+// pointed out.
 inline constexpr int NoticeThresholdDays = 4;
 // A pregnancy is prolonged beyond 42+0 weeks of amenorrhoea (CNGOF, "Grossesse
 // prolongée et terme dépassé", recommandations pour la pratique clinique 2011):
@@ -25,18 +28,36 @@ inline constexpr int ProlongedPregnancyDays = 42 * 7;
 // The earliest scan date the sheet accepts on a given day.
 QDate EarliestScanDate(QDate today);
 
-// Refused input: a scan date outside its reach or not a date, or a length
-// outside 1..100 mm.
+// Refused input: a date outside its reach, not a date, or after the scan; a
+// number outside its range.
 class DatingSheetError : public std::invalid_argument {
 public:
-    enum class Kind { ScanDateInvalid, ScanDateInFuture, ScanDateTooOld, LengthOutOfRange };
-    DatingSheetError(Kind kind, const char *what)
-        : std::invalid_argument(what)
+    enum class Field { ScanDate, Length, SecondLength, LastPeriod, Cycle, AssistedDate };
+    enum class Kind { DateInvalid, DateInFuture, DateTooOld, DateAfterScan, OutOfRange };
+    DatingSheetError(Field field, Kind kind)
+        : std::invalid_argument("refused dating input")
+        , m_field(field)
         , m_kind(kind) {}
+    Field field() const { return m_field; }
     Kind kind() const { return m_kind; }
 
 private:
+    Field m_field;
     Kind m_kind;
+};
+
+// Everything the practitioner enters on the sheet.
+struct DatingInputs {
+    QDate today;
+    QDate scanDate;
+    int lcc = 0;
+    std::optional<int> secondLcc; // twins
+    DatingFormula::Id reference = DatingFormula::Id::Wisser;
+    std::optional<QDate> lastPeriod;
+    int cycleDays = UsualCycleDays;
+    bool lastPeriodReliable = true;
+    AssistedConception assisted = AssistedConception::None;
+    QDate assistedDate;
 };
 
 // One formula's reading of the scan.
@@ -50,17 +71,24 @@ struct FormulaReading {
     QString conceptionText;
     int daysToday = 0; // days at the scan + days since the scan
     QString ageTodayText;
-    int differenceWithWisser = 0; // days, this formula minus Wisser
+    int differenceWithReference = 0; // days, this formula minus the reference formula
 };
 
-// Everything the dating sheet shows for one scan.
+// Everything the dating sheet shows for one pregnancy.
 struct DatingSheet {
-    int lcc = 0;
+    DatingInputs inputs;
+    int lcc = 0; // the length the scan is dated on: the larger of twins
     QDate scanDate;
     QDate today;
-    std::array<FormulaReading, 3> readings; // in the order of DatingFormulas()
-    DatesTable table;                       // from Wisser's conception date
-    QString notice;                         // empty, or one sentence
+    std::optional<double> discordancePercent; // twins only
+    std::array<FormulaReading, 3> readings;   // in the order of DatingFormulas()
+    DatingDecision decision;
+    // Of the retained DDG; empty (and the table blank) when none is retained.
+    QDate term;
+    int daysToday = 0;
+    QString ageTodayText;
+    DatesTable table;
+    QString notice; // a formula far from the reference: empty, or one sentence
     // Sentences about results that must not be read as they stand: an age past
     // 42 weeks today (then no age today is given), a length past the first
     // trimester's dating window.
@@ -68,15 +96,23 @@ struct DatingSheet {
 
     const FormulaReading &reading(DatingFormula::Id id) const { return readings[FormulaIndex(id)]; }
     const FormulaReading &wisser() const { return reading(DatingFormula::Id::Wisser); }
+    const FormulaReading &reference() const { return reading(inputs.reference); }
+    bool retained() const { return decision.source.has_value(); }
 };
 
-// What is wrong with a scan date on a given day, if anything.
-std::optional<DatingSheetError::Kind> ScanDateProblem(QDate scanDate, QDate today);
-// The sentence shown beside a refused field: "Date postérieure à aujourd'hui".
-QString RefusalText(DatingSheetError::Kind kind);
+// What is wrong with a date of the sheet (scan, last period, assisted
+// conception) on a given day, if anything: it must lie within the scan's reach.
+std::optional<DatingSheetError::Kind> ScanDateProblem(QDate date, QDate today);
+// Every refused input, field by field.
+QList<DatingSheetError> InputProblems(const DatingInputs &inputs);
+// The sentence shown beside a refused field: "Date postérieure à aujourd'hui",
+// "La DDR doit précéder l'échographie".
+QString RefusalText(DatingSheetError::Kind kind,
+                    DatingSheetError::Field field = DatingSheetError::Field::ScanDate);
 
-// Throws DatingSheetError for a scan date after today or more than
-// ScanDateReachDays before it, or a length outside 1..100 mm.
+// Throws the first of InputProblems().
+DatingSheet ComputeDatingSheet(const DatingInputs &inputs);
+// One scan, Wisser, nothing else known.
 DatingSheet ComputeDatingSheet(int lcc, QDate scanDate, QDate today);
 
 // "+6 j", "0 j", "-2 j".

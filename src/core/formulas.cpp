@@ -47,17 +47,20 @@ int DatingFormula::days(int lcc) const {
 
 const std::array<DatingFormula, 3> &DatingFormulas() {
     static const std::array<DatingFormula, 3> formulas{{
-        {DatingFormula::Id::Wisser, QStringLiteral("Wisser (1994)"),
+        {DatingFormula::Id::Wisser, QStringLiteral("Wisser (1994)"), QStringLiteral("Wisser"),
+         QStringLiteral("wisser"),
          QStringLiteral("Wisser J, Dirschedl P, Krone S. Estimation of gestational age by "
                         "transvaginal sonographic measurement of greatest embryonic length in "
                         "dated human embryos. Ultrasound Obstet Gynecol 1994;4:457-62."),
          1, 100, DatingFormula::Rounding::WholePart},
         {DatingFormula::Id::Robinson, QStringLiteral("Robinson (1975, BMUS 2009)"),
+         QStringLiteral("Robinson"), QStringLiteral("robinson"),
          QStringLiteral("Robinson HP, Fleming JE. A critical evaluation of sonar crown-rump "
                         "length measurements. Br J Obstet Gynaecol 1975;82:702-10; in the form "
                         "of Loughna P et al., BMUS 2009."),
          10, 84, DatingFormula::Rounding::Nearest},
         {DatingFormula::Id::Intergrowth, QStringLiteral("INTERGROWTH-21st (2014)"),
+         QStringLiteral("INTERGROWTH-21st"), QStringLiteral("intergrowth"),
          QStringLiteral("Papageorghiou AT et al. International standards for early fetal size "
                         "and pregnancy dating based on ultrasound measurement of crown-rump "
                         "length in the first trimester of pregnancy. Ultrasound Obstet Gynecol "
@@ -72,6 +75,13 @@ std::size_t FormulaIndex(DatingFormula::Id id) {
         if (DatingFormulas()[i].id == id)
             return i;
     return 0; // every id is in the list
+}
+
+std::optional<DatingFormula::Id> FormulaByKey(const QString &key) {
+    for (const DatingFormula &formula : DatingFormulas())
+        if (formula.key == key)
+            return formula.id;
+    return std::nullopt;
 }
 
 const DatingFormula &Formula(DatingFormula::Id id) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace tavelor {
 
@@ -16,6 +17,8 @@ struct DatingFormula {
 
     Id id;
     QString name;      // as shown: "Robinson (1975, BMUS 2009)"
+    QString shortName; // in sentences: "Robinson"
+    QString key;       // as stored in the preferences: "robinson"
     QString reference; // the publication
     int minimumLcc;    // domain, millimetres, both ends included
     int maximumLcc;
@@ -36,6 +39,8 @@ const std::array<DatingFormula, 3> &DatingFormulas();
 const DatingFormula &Formula(DatingFormula::Id id);
 // Its place in DatingFormulas() and in a sheet's readings.
 std::size_t FormulaIndex(DatingFormula::Id id);
+// The formula stored under a key, if any.
+std::optional<DatingFormula::Id> FormulaByKey(const QString &key);
 
 // Wisser J, Dirschedl P, Krone S. Ultrasound Obstet Gynecol 1994;4:457-62: the
 // main window's formula. Its value in double precision, before its whole part is

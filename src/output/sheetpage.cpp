@@ -29,7 +29,7 @@ constexpr int FooterSize = 27;
 
 // Line heights: a text's size and about half as much again.
 constexpr double HeadingHeight = 90;
-constexpr double FactHeight = 55;
+constexpr double FactHeight = 50;
 constexpr double RowHeight = 58;
 constexpr double FooterHeight = 45;
 // A fact's label column: wide enough for "Date estimée de conception" at 10 pt,
@@ -39,8 +39,12 @@ constexpr double FactValueLeft = 640;
 // The formulas table: name and age columns hold "Robinson (1975, BMUS 2009)"
 // and "13 sem. et 3 j. d'améno." at 8.5 pt; the others a date, "+6 j", a domain.
 const QList<double> FormulaColumns{520, 520, 290, 200, 270};
-// Room for the notice and two warnings, each on up to two lines.
-constexpr double MessagesHeight = 300;
+// The candidates table: "Conception assistée", a date, an age, a date, a gap.
+const QList<double> CandidateColumns{400, 300, 560, 300, 240};
+// Room for the decision's reason on up to two lines.
+constexpr double ReasonHeight = 100;
+// Room for the notice and three warnings, the first on up to two lines.
+constexpr double MessagesHeight = 260;
 
 QFont pageFont(int tenths, bool bold = false) {
     QFont font;
@@ -66,6 +70,20 @@ public:
             m_layout.clipped << text;
         m_painter.setFont(font);
         m_painter.drawText(room, int(align), text);
+    }
+
+    // Wrapped text in its room, in a colour of its own.
+    void paragraph(const QRectF &room, const QString &text, const QFont &font,
+                   const QColor &colour) {
+        if (text.isEmpty())
+            return;
+        m_painter.setFont(font);
+        m_painter.setPen(colour);
+        const QRectF needed = m_painter.boundingRect(room, Qt::TextWordWrap, text);
+        if (needed.height() > room.height() || needed.width() > room.width())
+            m_layout.clipped << text;
+        m_painter.drawText(room, Qt::TextWordWrap, text);
+        m_painter.setPen(Qt::black);
     }
 
     // A grid of cells; the first row and column are titles. Gives its rectangle.
@@ -118,17 +136,29 @@ SheetLayout PaintSheetPage(QPainter &painter, const QRectF &pageRect,
     layout.blocks << heading;
     y += HeadingHeight + 40;
 
-    const double factTop = y;
     const QFont label = pageFont(FactSize, true);
     const QFont value = pageFont(FactSize);
-    for (const SheetFact &fact : SheetFacts(document)) {
-        write.text(QRectF(Margin, y, FactLabelWidth, FactHeight), fact.label, label);
-        write.text(QRectF(Margin + FactValueLeft, y, Width - FactValueLeft, FactHeight), fact.value,
-                   value);
-        y += FactHeight;
+    // What was entered, then what is retained, a little apart.
+    for (const QList<SheetFact> &facts : {SheetFacts(document), DecisionFacts(document.sheet)}) {
+        const double factTop = y;
+        for (const SheetFact &fact : facts) {
+            write.text(QRectF(Margin, y, FactLabelWidth, FactHeight), fact.label, label);
+            write.text(QRectF(Margin + FactValueLeft, y, Width - FactValueLeft, FactHeight),
+                       fact.value, value);
+            y += FactHeight;
+        }
+        layout.blocks << QRectF(Margin, factTop, Width, y - factTop);
+        y += 30;
     }
-    layout.blocks << QRectF(Margin, factTop, Width, y - factTop);
-    y += 50;
+
+    const QRectF reason(Margin, y, Width, ReasonHeight);
+    write.paragraph(reason, document.sheet.decision.reason, pageFont(FactSize), Qt::black);
+    layout.blocks << reason;
+    y += ReasonHeight + 20;
+
+    layout.blocks << write.table(y, CandidateRows(document.sheet), CandidateColumns, RowHeight,
+                                 FormulasSize);
+    y = layout.blocks.last().bottom() + 50;
 
     // The dates table in the main window's proportions: labels two fifths.
     const double fifth = Width / 5;
@@ -140,16 +170,8 @@ SheetLayout PaintSheetPage(QPainter &painter, const QRectF &pageRect,
     y = layout.blocks.last().bottom() + 40;
 
     const QRectF notice(Margin, y, Width, MessagesHeight);
-    const QString messages = SheetMessages(document.sheet).join(u'\n');
-    if (!messages.isEmpty()) {
-        painter.setFont(pageFont(NoticeSize));
-        painter.setPen(QColor(0x80, 0, 0));
-        const QRectF needed = painter.boundingRect(notice, Qt::TextWordWrap, messages);
-        if (needed.height() > notice.height())
-            layout.clipped << messages;
-        painter.drawText(notice, Qt::TextWordWrap, messages);
-        painter.setPen(Qt::black);
-    }
+    write.paragraph(notice, SheetMessages(document.sheet).join(u'\n'), pageFont(NoticeSize),
+                    QColor(0x80, 0, 0));
     layout.blocks << notice;
 
     const QRectF footer(Margin, PageHeight - Margin - FooterHeight, Width, FooterHeight);

@@ -21,7 +21,9 @@ inline constexpr double PageHeight = 2970;
 // Where the page's blocks went, in tenths of a millimetre, and any text that did
 // not fit its room.
 struct SheetLayout {
-    QList<QRectF> blocks; // heading, facts, dates table, formulas table, notice, footer
+    // heading, facts entered, dating retained, reason, candidates table, dates
+    // table, formulas table, messages, footer
+    QList<QRectF> blocks;
     QStringList clipped;
 };
 

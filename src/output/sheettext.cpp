@@ -1,6 +1,7 @@
 #include "sheettext.h"
 
 #include "core/conversions.h"
+#include "core/recalculation.h"
 
 namespace tavelor {
 
@@ -48,17 +49,66 @@ QString SheetHeading() {
 
 QList<SheetFact> SheetFacts(const SheetDocument &document) {
     const DatingSheet &sheet = document.sheet;
-    const FormulaReading &wisser = sheet.wisser();
+    const DatingInputs &in = sheet.inputs;
+    const FormulaReading &reference = sheet.reference();
+    const auto mm = [](int lcc) { return IntegerText(lcc) + QStringLiteral(" mm"); };
     QList<SheetFact> facts{
         {QStringLiteral("Date de l'échographie"), ShortDateText(sheet.scanDate)},
-        {QStringLiteral("LCC"), IntegerText(sheet.lcc) + QStringLiteral(" mm")},
-        {QStringLiteral("Âge à l'échographie"), wisser.ageAtScanText},
-        {QStringLiteral("Date estimée de conception"), wisser.conceptionText},
+        {QStringLiteral("LCC"), mm(in.lcc)},
+    };
+    if (in.secondLcc) {
+        facts.append({QStringLiteral("LCC du 2e embryon"), mm(*in.secondLcc)});
+        facts.append({QStringLiteral("Discordance"), DiscordanceText(*sheet.discordancePercent)});
+    }
+    facts.append({QStringLiteral("Formule de référence"), reference.formula->name});
+    if (reference.inDomain) {
+        facts.append({QStringLiteral("Âge à l'échographie"), reference.ageAtScanText});
+        facts.append({QStringLiteral("Date estimée de conception"), reference.conceptionText});
+    }
+    if (in.lastPeriod)
+        facts.append({QStringLiteral("DDR"), LastPeriodText(in)});
+    if (in.assisted != AssistedConception::None)
+        facts.append({QStringLiteral("Conception assistée"),
+                      AssistedConceptionText(in.assisted) + QStringLiteral(" le ") +
+                          ShortDateText(in.assistedDate)});
+    return facts;
+}
+
+QString LastPeriodText(const DatingInputs &inputs) {
+    if (!inputs.lastPeriod)
+        return {};
+    return QStringLiteral("%1, cycle de %2 jours, %3")
+        .arg(ShortDateText(*inputs.lastPeriod))
+        .arg(inputs.cycleDays)
+        .arg(inputs.lastPeriodReliable ? QStringLiteral("fiable") : QStringLiteral("non fiable"));
+}
+
+QList<SheetFact> DecisionFacts(const DatingSheet &sheet) {
+    if (!sheet.retained())
+        return {{QStringLiteral("Début de grossesse retenu"), QStringLiteral("aucun")}};
+    QList<SheetFact> facts{
+        {QStringLiteral("Début de grossesse retenu"), LongDateText(sheet.decision.ddg)},
+        {QStringLiteral("Source"), SourceText(*sheet.decision.source)},
+        {QStringLiteral("Terme prévu"), LongDateText(sheet.term)},
     };
     // Past 42 weeks no age today is given; the warnings say why.
-    if (!wisser.ageTodayText.isEmpty())
-        facts.append({QStringLiteral("Âge le ") + ShortDateText(sheet.today), wisser.ageTodayText});
+    if (!sheet.ageTodayText.isEmpty())
+        facts.append({QStringLiteral("Âge le ") + ShortDateText(sheet.today), sheet.ageTodayText});
     return facts;
+}
+
+QList<QStringList> CandidateRows(const DatingSheet &sheet) {
+    QList<QStringList> rows{{QStringLiteral("Source"), QStringLiteral("DDG"),
+                             QStringLiteral("Âge aujourd'hui"), QStringLiteral("Terme"),
+                             QStringLiteral("Écart")}};
+    for (const DatingCandidate &candidate : sheet.decision.candidates) {
+        const int days = DaysOfAmenorrhoea(candidate.ddg, sheet.today);
+        rows.append({SourceText(candidate.source), ShortDateText(candidate.ddg),
+                     days < ProlongedPregnancyDays ? AgeText(days) : QStringLiteral("—"),
+                     ShortDateText(TermDate(candidate.ddg)),
+                     sheet.retained() ? DifferenceText(candidate.gapDays) : QString()});
+    }
+    return rows;
 }
 
 QList<QStringList> FormulaRows(const std::optional<DatingSheet> &sheet) {
@@ -74,7 +124,10 @@ QList<QStringList> FormulaRows(const std::optional<DatingSheet> &sheet) {
         const FormulaReading &reading = sheet->readings[i];
         if (reading.inDomain)
             rows.append({formula.name, reading.ageAtScanText, ShortDateText(reading.conception),
-                         DifferenceText(reading.differenceWithWisser), formula.domainText()});
+                         sheet->reference().inDomain
+                             ? DifferenceText(reading.differenceWithReference)
+                             : QString(),
+                         formula.domainText()});
         else
             rows.append({formula.name, QStringLiteral("hors domaine"), QString(), QString(),
                          formula.domainText()});
@@ -105,14 +158,20 @@ QList<QStringList> TableRows(const SheetDocument &document) {
 }
 
 QString SheetFooter(const SheetDocument &document) {
-    return QStringLiteral("Tavelor %1 — formule de Wisser (1994) ; calculé le %2")
-        .arg(document.version, ShortDateText(document.sheet.today));
+    return QStringLiteral("Tavelor %1 — formule de référence %2 ; calculé le %3")
+        .arg(document.version, document.sheet.reference().formula->name,
+             ShortDateText(document.sheet.today));
 }
 
 QString SheetPlainText(const SheetDocument &document) {
     QString text = SheetHeading() + QStringLiteral("\n\n");
     for (const SheetFact &fact : SheetFacts(document))
         text += fact.label + QStringLiteral(" : ") + fact.value + u'\n';
+    text += u'\n';
+    for (const SheetFact &fact : DecisionFacts(document.sheet))
+        text += fact.label + QStringLiteral(" : ") + fact.value + u'\n';
+    text += document.sheet.decision.reason + u'\n';
+    text += u'\n' + alignedText(CandidateRows(document.sheet));
     text += u'\n' + alignedText(TableRows(document));
     text += u'\n' + alignedText(FormulaRows(document));
     for (const QString &message : SheetMessages(document.sheet))
@@ -123,10 +182,13 @@ QString SheetPlainText(const SheetDocument &document) {
 QString SheetHtml(const SheetDocument &document) {
     QString html = QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body><h1>") +
                    SheetHeading().toHtmlEscaped() + QStringLiteral("</h1>");
-    for (const SheetFact &fact : SheetFacts(document))
-        html += QStringLiteral("<p><b>") + fact.label.toHtmlEscaped() + QStringLiteral(" :</b> ") +
-                fact.value.toHtmlEscaped() + QStringLiteral("</p>");
-    html += htmlTable(TableRows(document)) + QStringLiteral("<p></p>") +
+    for (const QList<SheetFact> &facts : {SheetFacts(document), DecisionFacts(document.sheet)})
+        for (const SheetFact &fact : facts)
+            html += QStringLiteral("<p><b>") + fact.label.toHtmlEscaped() +
+                    QStringLiteral(" :</b> ") + fact.value.toHtmlEscaped() + QStringLiteral("</p>");
+    html += QStringLiteral("<p>") + document.sheet.decision.reason.toHtmlEscaped() +
+            QStringLiteral("</p>") + htmlTable(CandidateRows(document.sheet)) +
+            QStringLiteral("<p></p>") + htmlTable(TableRows(document)) + QStringLiteral("<p></p>") +
             htmlTable(FormulaRows(document));
     for (const QString &message : SheetMessages(document.sheet))
         html += QStringLiteral("<p>") + message.toHtmlEscaped() + QStringLiteral("</p>");

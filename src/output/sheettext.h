@@ -22,9 +22,15 @@ struct SheetFact {
     QString value;
 };
 
-// The facts, one a line: scan date, length, age at the scan, conception date,
-// age on the day of computing with that date.
+// What was entered, one fact a line: scan date, lengths, reference formula and
+// its reading, last period, assisted conception.
 QList<SheetFact> SheetFacts(const SheetDocument &document);
+// "12/03/2026, cycle de 30 jours, fiable".
+QString LastPeriodText(const DatingInputs &inputs);
+// The dating retained: its DDG, source, term and today's age.
+QList<SheetFact> DecisionFacts(const DatingSheet &sheet);
+// Every date given, with its DDG, age today, term and gap with the retained DDG.
+QList<QStringList> CandidateRows(const DatingSheet &sheet);
 // The formulas table: a title row, then one row per formula (name, age at the
 // scan, conception, gap, domain). Without a sheet, only names and domains.
 QList<QStringList> FormulaRows(const std::optional<DatingSheet> &sheet);

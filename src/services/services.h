@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/formulas.h"
 #include "services/clock.h"
 
 #include <QFlags>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QPagedPaintDevice;
 
@@ -83,6 +85,16 @@ public:
                              const std::function<void(QPagedPaintDevice &)> &paint) = 0;
 };
 
+// The one choice the program keeps between runs: the dating sheet's reference
+// formula. Nothing of a patient is ever stored.
+class PreferencesService {
+public:
+    virtual ~PreferencesService() = default;
+    // The stored choice; none when nothing (or nothing readable) is stored.
+    virtual std::optional<DatingFormula::Id> referenceFormula() const = 0;
+    virtual void setReferenceFormula(DatingFormula::Id id) = 0;
+};
+
 // What the windows receive from the desktop.
 struct Services {
     Clock &clock;
@@ -92,6 +104,7 @@ struct Services {
     ProgramEnd &programEnd;
     FileDialogService &fileDialogs;
     PrintPreviewService &printPreview;
+    PreferencesService &preferences;
 };
 
 } // namespace tavelor

@@ -14,7 +14,11 @@
 #include <QDir>
 #include <QMimeData>
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeySequence>
@@ -57,6 +61,40 @@ QLabel *buddyLabel(const QString &text, QWidget *buddy) {
     return label;
 }
 
+QLabel *fieldError(const char *name) {
+    auto *label = named(new QLabel, name);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, WarningColour);
+    label->setPalette(palette);
+    return label;
+}
+
+// A date field with the sentence that refuses it on its right.
+QLayout *withError(QWidget *field, QLabel *error) {
+    auto *row = new QHBoxLayout;
+    row->addWidget(field);
+    row->addWidget(error, 1);
+    return row;
+}
+
+QTableWidget *readOnlyTable(const char *name, const QStringList &columns, int rows) {
+    auto *table = named(new QTableWidget(rows, int(columns.size())), name);
+    table->setHorizontalHeaderLabels(columns);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setWordWrap(false);
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < table->columnCount(); ++column) {
+            auto *cell = new QTableWidgetItem;
+            cell->setFlags(Qt::ItemIsEnabled);
+            table->setItem(row, column, cell);
+        }
+    }
+    return table;
+}
+
 // ".pdf" added to a name that has no such ending.
 QString withSuffix(const QString &path, const QString &suffix) {
     const QString ending = u'.' + suffix;
@@ -73,18 +111,30 @@ DatingSheetWindow::DatingSheetWindow(Services &services, QWidget *parent)
     setWindowTitle(QStringLiteral("Fiche de datation"));
     setAttribute(Qt::WA_QuitOnClose, false);
 
-    auto *form = new QFormLayout;
-    buildInputs(form);
-    buildResults(form);
+    // Two columns: what is entered above, what follows from it below; laid out
+    // to fit a 1366 x 768 laptop screen.
+    auto *grid = new QGridLayout;
+    grid->addWidget(buildScanInputs(), 0, 0);
+    auto *otherDates = new QVBoxLayout;
+    otherDates->addWidget(buildLastPeriodInputs());
+    otherDates->addWidget(buildAssistedInputs());
+    grid->addLayout(otherDates, 0, 1);
+    grid->addWidget(buildScanResults(), 1, 0);
+    grid->addWidget(buildDecision(), 1, 1);
     buildTables();
+    grid->addWidget(sheetTable, 2, 0, Qt::AlignHCenter | Qt::AlignTop);
+    auto *tables = new QVBoxLayout;
+    tables->addWidget(sheetCandidates);
+    tables->addWidget(sheetFormulas);
+    tables->addStretch();
+    grid->addLayout(tables, 2, 1);
     buildMessages();
+
     auto *layout = new QVBoxLayout(this);
     // The window is always exactly as large as what it holds: a message that
     // appears makes room for itself and never slides over the tables.
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addLayout(form);
-    layout->addWidget(sheetTable, 0, Qt::AlignHCenter);
-    layout->addWidget(sheetFormulas);
+    layout->addLayout(grid);
     for (QLabel *message : {sheetNotice, sheetWarnings, sheetStatus})
         layout->addWidget(message);
     layout->addLayout(buildButtons());
@@ -97,37 +147,121 @@ DatingSheetWindow::DatingSheetWindow(Services &services, QWidget *parent)
     connect(sheetPrint, &QPushButton::clicked, this, &DatingSheetWindow::Print);
     connect(sheetPdf, &QPushButton::clicked, this, &DatingSheetWindow::ExportPdf);
     connect(sheetCopy, &QPushButton::clicked, this, &DatingSheetWindow::Copy);
-    connect(sheetScanDate, &DateField::edited, this, &DatingSheetWindow::refresh);
-    connect(sheetLcc, &QSpinBox::valueChanged, this, &DatingSheetWindow::refresh);
+    for (DateField *field : {sheetScanDate, sheetDdr, sheetArtDate})
+        connect(field, &DateField::edited, this, &DatingSheetWindow::refresh);
+    for (QSpinBox *box : {sheetLcc, sheetLcc2, sheetCycle})
+        connect(box, &QSpinBox::valueChanged, this, &DatingSheetWindow::refresh);
+    for (QCheckBox *box : {sheetTwins, sheetDdrKnown, sheetDdrReliable})
+        connect(box, &QCheckBox::toggled, this, [this] {
+            enableDependentInputs();
+            refresh();
+        });
+    connect(sheetArt, &QComboBox::currentIndexChanged, this, [this] {
+        enableDependentInputs();
+        refresh();
+    });
+    connect(sheetReference, &QComboBox::currentIndexChanged, this,
+            &DatingSheetWindow::referenceChosen);
 
+    // The stored preference, read once; garbage or nothing gives Wisser.
+    const DatingFormula::Id reference =
+        m_services.preferences.referenceFormula().value_or(DatingFormula::Id::Wisser);
+    {
+        const QSignalBlocker quiet(sheetReference);
+        sheetReference->setCurrentIndex(int(FormulaIndex(reference)));
+    }
     startNewDating(LccMinimum);
 }
 
-void DatingSheetWindow::buildInputs(QFormLayout *form) {
+QGroupBox *DatingSheetWindow::buildScanInputs() {
     sheetScanDate = named(new DateField, "sheetScanDate");
-    sheetScanDateError = named(new QLabel, "sheetScanDateError");
-    QPalette palette = sheetScanDateError->palette();
-    palette.setColor(QPalette::WindowText, WarningColour);
-    sheetScanDateError->setPalette(palette);
-    auto *dateRow = new QHBoxLayout;
-    dateRow->addWidget(sheetScanDate);
-    dateRow->addWidget(sheetScanDateError, 1);
-
+    sheetScanDateError = fieldError("sheetScanDateError");
     sheetLcc = named(new QSpinBox, "sheetLcc");
     sheetLcc->setRange(LccMinimum, LccMaximum);
+    sheetTwins = named(new QCheckBox(QStringLiteral("Grossesse &gémellaire")), "sheetTwins");
+    sheetLcc2 = named(new QSpinBox, "sheetLcc2");
+    sheetLcc2->setRange(LccMinimum, LccMaximum);
+    sheetDiscordance = readOnlyBox("sheetDiscordance");
+    sheetReference = named(new QComboBox, "sheetReference");
+    for (const DatingFormula &formula : DatingFormulas())
+        sheetReference->addItem(formula.name);
 
-    form->addRow(buddyLabel(QStringLiteral("&Date de l'échographie"), sheetScanDate), dateRow);
+    auto *box = named(new QGroupBox(QStringLiteral("Échographie")), "sheetScanGroup");
+    auto *form = new QFormLayout(box);
+    form->addRow(buddyLabel(QStringLiteral("&Date de l'échographie"), sheetScanDate),
+                 withError(sheetScanDate, sheetScanDateError));
     form->addRow(buddyLabel(QStringLiteral("&LCC (mm)"), sheetLcc), sheetLcc);
+    form->addRow(sheetTwins);
+    form->addRow(buddyLabel(QStringLiteral("LCC du &2e embryon (mm)"), sheetLcc2), sheetLcc2);
+    form->addRow(buddyLabel(QStringLiteral("Discordance de LCC"), sheetDiscordance),
+                 sheetDiscordance);
+    form->addRow(buddyLabel(QStringLiteral("F&ormule de référence"), sheetReference),
+                 sheetReference);
+    return box;
 }
 
-void DatingSheetWindow::buildResults(QFormLayout *form) {
+QGroupBox *DatingSheetWindow::buildLastPeriodInputs() {
+    sheetDdrKnown = named(new QCheckBox(QStringLiteral("DDR co&nnue")), "sheetDdrKnown");
+    sheetDdr = named(new DateField, "sheetDdr");
+    sheetDdrError = fieldError("sheetDdrError");
+    sheetCycle = named(new QSpinBox, "sheetCycle");
+    sheetCycle->setRange(ShortestCycleDays, LongestCycleDays);
+    sheetDdrReliable = named(new QCheckBox(QStringLiteral("DDR fia&ble")), "sheetDdrReliable");
+
+    auto *box = named(new QGroupBox(QStringLiteral("Dernières règles")), "sheetDdrGroup");
+    auto *form = new QFormLayout(box);
+    form->addRow(sheetDdrKnown);
+    form->addRow(buddyLabel(QStringLiteral("Date des dernières &règles"), sheetDdr),
+                 withError(sheetDdr, sheetDdrError));
+    form->addRow(buddyLabel(QStringLiteral("Durée du c&ycle (jours)"), sheetCycle), sheetCycle);
+    form->addRow(sheetDdrReliable);
+    return box;
+}
+
+QGroupBox *DatingSheetWindow::buildAssistedInputs() {
+    sheetArt = named(new QComboBox, "sheetArt");
+    for (const AssistedConception kind : AssistedConceptions)
+        sheetArt->addItem(AssistedConceptionText(kind));
+    sheetArtDate = named(new DateField, "sheetArtDate");
+    sheetArtDateError = fieldError("sheetArtDateError");
+
+    auto *box = named(new QGroupBox(QStringLiteral("Conception assistée")), "sheetArtGroup");
+    auto *form = new QFormLayout(box);
+    form->addRow(buddyLabel(QStringLiteral("Conception &assistée"), sheetArt), sheetArt);
+    form->addRow(buddyLabel(QStringLiteral("Da&te"), sheetArtDate),
+                 withError(sheetArtDate, sheetArtDateError));
+    return box;
+}
+
+QGroupBox *DatingSheetWindow::buildScanResults() {
     sheetAgeAtScan = readOnlyBox("sheetAgeAtScan");
     sheetConception = readOnlyBox("sheetConception");
-    sheetAgeToday = readOnlyBox("sheetAgeToday");
-    form->addRow(buddyLabel(QStringLiteral("Âge à l'échographie"), sheetAgeAtScan), sheetAgeAtScan);
+    auto *box = named(new QGroupBox(QStringLiteral("Datation échographique")), "sheetScanResults");
+    auto *form = new QFormLayout(box);
+    form->addRow(buddyLabel(QStringLiteral("Âge à l'échographie"), sheetAgeAtScan),
+                 sheetAgeAtScan);
     form->addRow(buddyLabel(QStringLiteral("Date estimée de conception"), sheetConception),
                  sheetConception);
+    return box;
+}
+
+QGroupBox *DatingSheetWindow::buildDecision() {
+    sheetRetained = readOnlyBox("sheetRetained");
+    sheetRetainedSource = readOnlyBox("sheetRetainedSource");
+    sheetTerm = readOnlyBox("sheetTerm");
+    sheetAgeToday = readOnlyBox("sheetAgeToday");
+    sheetRetainedReason = named(new QLabel, "sheetRetainedReason");
+    sheetRetainedReason->setWordWrap(true);
+    sheetRetainedReason->setTextFormat(Qt::PlainText);
+
+    auto *box = named(new QGroupBox(QStringLiteral("Datation retenue")), "sheetDecision");
+    auto *form = new QFormLayout(box);
+    form->addRow(buddyLabel(QStringLiteral("Début de grossesse"), sheetRetained), sheetRetained);
+    form->addRow(buddyLabel(QStringLiteral("Source"), sheetRetainedSource), sheetRetainedSource);
+    form->addRow(sheetRetainedReason);
+    form->addRow(buddyLabel(QStringLiteral("Terme prévu"), sheetTerm), sheetTerm);
     form->addRow(buddyLabel(QStringLiteral("Âge aujourd'hui"), sheetAgeToday), sheetAgeToday);
+    return box;
 }
 
 void DatingSheetWindow::buildTables() {
@@ -136,28 +270,18 @@ void DatingSheetWindow::buildTables() {
     sheetTable->fitColumns(m_units);
     sheetTable->setFixedSize(sheetTable->size());
 
-    // Rows and titles come from the page's own table, so screen, paper and
+    // Rows and titles come from the page's own tables, so screen, paper and
     // clipboard say the same words.
+    const QList<QStringList> candidates = CandidateRows(DatingSheet());
+    sheetCandidates = readOnlyTable("sheetCandidates", candidates.first(), 3);
+    sheetCandidates->verticalHeader()->hide();
+
     const QList<QStringList> rows = FormulaRows(std::nullopt);
-    const int columns = int(rows.first().size()) - 1;
-    sheetFormulas = named(new QTableWidget(int(rows.size()) - 1, columns), "sheetFormulas");
-    sheetFormulas->setHorizontalHeaderLabels(rows.first().mid(1));
+    sheetFormulas = readOnlyTable("sheetFormulas", rows.first().mid(1), int(rows.size()) - 1);
     QStringList names;
     for (qsizetype r = 1; r < rows.size(); ++r)
         names << rows[r].first();
     sheetFormulas->setVerticalHeaderLabels(names);
-    sheetFormulas->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    sheetFormulas->setSelectionMode(QAbstractItemView::NoSelection);
-    sheetFormulas->setWordWrap(false);
-    sheetFormulas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    sheetFormulas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    for (int row = 0; row < sheetFormulas->rowCount(); ++row) {
-        for (int column = 0; column < columns; ++column) {
-            auto *cell = new QTableWidgetItem;
-            cell->setFlags(Qt::ItemIsEnabled);
-            sheetFormulas->setItem(row, column, cell);
-        }
-    }
 }
 
 void DatingSheetWindow::buildMessages() {
@@ -184,11 +308,25 @@ void DatingSheetWindow::describeForScreenReaders() {
         QWidget *widget;
         const char *name;
     };
+    // The messages and refusals have no name of their own: a screen reader reads
+    // what they say.
     const Description descriptions[] = {
         {sheetLcc, "LCC en millimètres à l'échographie"},
+        {sheetTwins, "Grossesse gémellaire"},
+        {sheetLcc2, "LCC du 2e embryon (mm)"},
+        {sheetDiscordance, "Discordance de LCC"},
+        {sheetReference, "Formule de référence"},
+        {sheetDdrKnown, "DDR connue"},
+        {sheetCycle, "Durée du cycle (jours)"},
+        {sheetDdrReliable, "DDR fiable"},
+        {sheetArt, "Conception assistée"},
         {sheetAgeAtScan, "Âge gestationnel à l'échographie"},
         {sheetConception, "Date estimée de conception"},
+        {sheetRetained, "Début de grossesse retenu"},
+        {sheetRetainedSource, "Source de la datation retenue"},
+        {sheetTerm, "Terme prévu"},
         {sheetAgeToday, "Âge gestationnel aujourd'hui"},
+        {sheetCandidates, "Datations possibles"},
         {sheetTable, "Dates de la grossesse"},
         {sheetFormulas, "Comparaison des formules"},
         {sheetPrint, "Imprimer la fiche"},
@@ -196,20 +334,49 @@ void DatingSheetWindow::describeForScreenReaders() {
         {sheetCopy, "Copier la fiche"},
         {sheetClose, "Fermer la fiche"},
     };
-    // The messages have no name of their own: a screen reader reads what they say.
     for (const Description &d : descriptions)
         d.widget->setAccessibleName(QString::fromUtf8(d.name));
     sheetScanDate->setAccessibleName(QStringLiteral("Date de l'échographie"));
+    sheetDdr->setAccessibleName(QStringLiteral("Date des dernières règles"));
+    sheetArtDate->setAccessibleName(QStringLiteral("Date de la conception assistée"));
 }
 
 void DatingSheetWindow::startNewDating(int lcc) {
     {
-        const QSignalBlocker quietDate(sheetScanDate);
-        const QSignalBlocker quietLcc(sheetLcc);
+        const QSignalBlocker quiet[] = {
+            QSignalBlocker(sheetScanDate), QSignalBlocker(sheetLcc),  QSignalBlocker(sheetTwins),
+            QSignalBlocker(sheetLcc2),     QSignalBlocker(sheetDdrKnown), QSignalBlocker(sheetDdr),
+            QSignalBlocker(sheetCycle),    QSignalBlocker(sheetDdrReliable), QSignalBlocker(sheetArt),
+            QSignalBlocker(sheetArtDate)};
         sheetScanDate->setDate(m_services.clock.Today());
         sheetLcc->setValue(lcc);
+        sheetTwins->setChecked(false);
+        sheetLcc2->setValue(lcc);
+        sheetDdrKnown->setChecked(false);
+        sheetDdr->setDate(QDate());
+        sheetCycle->setValue(UsualCycleDays);
+        sheetDdrReliable->setChecked(true);
+        sheetArt->setCurrentIndex(0);
+        sheetArtDate->setDate(QDate());
     }
+    enableDependentInputs();
     setStatus(QString());
+    refresh();
+}
+
+void DatingSheetWindow::enableDependentInputs() {
+    sheetLcc2->setEnabled(sheetTwins->isChecked());
+    sheetDiscordance->setEnabled(sheetTwins->isChecked());
+    for (QWidget *input : {static_cast<QWidget *>(sheetDdr), static_cast<QWidget *>(sheetCycle),
+                           static_cast<QWidget *>(sheetDdrReliable)})
+        input->setEnabled(sheetDdrKnown->isChecked());
+    sheetArtDate->setEnabled(sheetArt->currentIndex() > 0);
+}
+
+void DatingSheetWindow::referenceChosen() {
+    // Stored only when the user chooses: an unreadable file stays as it was.
+    m_services.preferences.setReferenceFormula(
+        DatingFormulas()[std::size_t(sheetReference->currentIndex())].id);
     refresh();
 }
 
@@ -225,49 +392,102 @@ void DatingSheetWindow::openWith(int lcc) {
     activateWindow();
 }
 
+std::optional<DatingInputs> DatingSheetWindow::readInputs(QDate today) {
+    DatingInputs inputs;
+    inputs.today = today;
+    inputs.lcc = sheetLcc->value();
+    if (sheetTwins->isChecked())
+        inputs.secondLcc = sheetLcc2->value();
+    inputs.reference = DatingFormulas()[std::size_t(sheetReference->currentIndex())].id;
+    inputs.cycleDays = sheetCycle->value();
+    inputs.lastPeriodReliable = sheetDdrReliable->isChecked();
+    inputs.assisted = AssistedConceptions[sheetArt->currentIndex()];
+
+    // A date not yet whole says so beside its field; a whole one is judged below.
+    bool whole = true;
+    const auto read = [&whole](const DateField *field, QLabel *error) {
+        const TypedDate typed = field->typed();
+        error->setText(TypedDateProblemText(typed.state));
+        whole = whole && typed.state == TypedDate::State::Date;
+        return typed.date;
+    };
+    inputs.scanDate = read(sheetScanDate, sheetScanDateError);
+    sheetDdrError->clear();
+    if (sheetDdrKnown->isChecked())
+        inputs.lastPeriod = read(sheetDdr, sheetDdrError);
+    sheetArtDateError->clear();
+    if (inputs.assisted != AssistedConception::None)
+        inputs.assistedDate = read(sheetArtDate, sheetArtDateError);
+    if (!whole)
+        return std::nullopt;
+    return inputs;
+}
+
 void DatingSheetWindow::refresh() {
-    // Today may have moved since the last change; read once, so the calendar's
+    // Today may have moved since the last change; read once, so the calendars'
     // reach, the sheet and any refusal all count from the same day.
     const QDate today = m_services.clock.Today();
-    sheetScanDate->setCalendarRange(EarliestScanDate(today), today);
+    for (DateField *field : {sheetScanDate, sheetDdr, sheetArtDate})
+        field->setCalendarRange(EarliestScanDate(today), today);
     setStatus(QString());
 
-    const TypedDate typed = sheetScanDate->typed();
-    QString refusal = TypedDateProblemText(typed.state);
-    if (refusal.isEmpty()) {
-        if (const auto problem = ScanDateProblem(typed.date, today))
-            refusal = RefusalText(*problem);
+    const std::optional<DatingInputs> inputs = readInputs(today);
+    bool refused = !inputs;
+    if (inputs) {
+        using Field = DatingSheetError::Field;
+        for (const DatingSheetError &problem : InputProblems(*inputs)) {
+            refused = true;
+            QLabel *error = problem.field() == Field::LastPeriod     ? sheetDdrError
+                            : problem.field() == Field::AssistedDate ? sheetArtDateError
+                                                                   : sheetScanDateError;
+            if (error->text().isEmpty())
+                error->setText(RefusalText(problem.kind(), problem.field()));
+        }
     }
-    sheetScanDateError->setText(refusal);
-    if (refusal.isEmpty())
-        showSheet(ComputeDatingSheet(sheetLcc->value(), typed.date, today));
-    else
+    if (refused)
         showRefusal();
+    else
+        showSheet(ComputeDatingSheet(*inputs));
     fitMessages();
 }
 
 void DatingSheetWindow::showSheet(const DatingSheet &sheet) {
-    m_sheet = sheet;
-    const FormulaReading &wisser = sheet.wisser();
-    sheetAgeAtScan->setText(wisser.ageAtScanText);
-    sheetConception->setText(wisser.conceptionText);
-    sheetAgeToday->setText(wisser.ageTodayText);
+    const FormulaReading &reference = sheet.reference();
+    sheetAgeAtScan->setText(reference.ageAtScanText);
+    sheetConception->setText(reference.conceptionText);
+    sheetDiscordance->setText(sheet.discordancePercent ? DiscordanceText(*sheet.discordancePercent)
+                                                       : QString());
+    sheetRetained->setText(sheet.retained() ? LongDateText(sheet.decision.ddg) : QString());
+    sheetRetainedSource->setText(sheet.retained() ? SourceText(*sheet.decision.source)
+                                                  : QString());
+    sheetRetainedReason->setText(sheet.decision.reason);
+    sheetTerm->setText(sheet.retained() ? LongDateText(sheet.term) : QString());
+    sheetAgeToday->setText(sheet.ageTodayText);
     sheetTable->showTable(sheet.table);
     showFormulaRows(sheet);
+    showCandidates(sheet);
     sheetNotice->setText(sheet.notice);
     sheetWarnings->setText(sheet.warnings.join(u'\n'));
+    // Without a retained dating there is nothing to hand over.
+    if (sheet.retained())
+        m_sheet = sheet;
+    else
+        m_sheet.reset();
     for (QPushButton *button : {sheetPrint, sheetPdf, sheetCopy})
-        button->setEnabled(true);
+        button->setEnabled(sheet.retained());
 }
 
 void DatingSheetWindow::showRefusal() {
     // Never a date the user did not enter: every result goes blank, and nothing
     // leaves the sheet until the field is mended.
     m_sheet.reset();
-    for (QLineEdit *box : {sheetAgeAtScan, sheetConception, sheetAgeToday})
+    for (QLineEdit *box : {sheetAgeAtScan, sheetConception, sheetDiscordance, sheetRetained,
+                           sheetRetainedSource, sheetTerm, sheetAgeToday})
         box->clear();
+    sheetRetainedReason->clear();
     sheetTable->showTable(EmptyDatesTable());
     showFormulaRows(std::nullopt);
+    showCandidates(std::nullopt);
     sheetNotice->setText(QString());
     sheetWarnings->setText(QString());
     for (QPushButton *button : {sheetPrint, sheetPdf, sheetCopy})
@@ -279,30 +499,41 @@ void DatingSheetWindow::showFormulaRows(const std::optional<DatingSheet> &sheet)
     for (int row = 0; row < sheetFormulas->rowCount(); ++row)
         for (int column = 0; column < sheetFormulas->columnCount(); ++column)
             sheetFormulas->item(row, column)->setText(rows[row + 1].value(column + 1));
-    fitFormulasTable();
+    fitTable(sheetFormulas);
 }
 
-void DatingSheetWindow::fitFormulasTable() {
+void DatingSheetWindow::showCandidates(const std::optional<DatingSheet> &sheet) {
+    const QList<QStringList> rows = sheet ? CandidateRows(*sheet) : QList<QStringList>{{}};
+    for (int row = 0; row < sheetCandidates->rowCount(); ++row)
+        for (int column = 0; column < sheetCandidates->columnCount(); ++column)
+            sheetCandidates->item(row, column)->setText(rows.value(row + 1).value(column));
+    fitTable(sheetCandidates);
+}
+
+void DatingSheetWindow::fitTable(QTableWidget *table) {
     // The table shows whole: every column as wide as its widest text, the window
     // growing to hold it rather than scrolling or clipping.
-    sheetFormulas->resizeColumnsToContents();
-    sheetFormulas->resizeRowsToContents();
-    const int frame = 2 * sheetFormulas->frameWidth();
-    int width = frame + sheetFormulas->verticalHeader()->sizeHint().width();
-    for (int column = 0; column < sheetFormulas->columnCount(); ++column)
-        width += sheetFormulas->columnWidth(column);
-    int height = frame + sheetFormulas->horizontalHeader()->sizeHint().height();
-    for (int row = 0; row < sheetFormulas->rowCount(); ++row)
-        height += sheetFormulas->rowHeight(row);
-    sheetFormulas->setMinimumSize(width, height);
-    sheetFormulas->setMaximumHeight(height);
+    table->resizeColumnsToContents();
+    table->resizeRowsToContents();
+    const int frame = 2 * table->frameWidth();
+    int width = frame + (table->verticalHeader()->isVisible() || !table->verticalHeader()->isHidden()
+                             ? table->verticalHeader()->sizeHint().width()
+                             : 0);
+    for (int column = 0; column < table->columnCount(); ++column)
+        width += table->columnWidth(column);
+    int height = frame + table->horizontalHeader()->sizeHint().height();
+    for (int row = 0; row < table->rowCount(); ++row)
+        height += table->rowHeight(row);
+    table->setMinimumSize(width, height);
+    table->setMaximumHeight(height);
 }
 
 void DatingSheetWindow::fitMessages() {
     // A wrapped text's height depends on its width, which a layout only learns
     // afterwards: each message gets the tables' width and the height its lines
     // need there, so the window makes room before it is shown.
-    const int width = std::max(sheetTable->width(), sheetFormulas->minimumWidth());
+    const int width = std::max(sheetTable->width() + sheetFormulas->minimumWidth(),
+                               sheetTable->width() + sheetCandidates->minimumWidth());
     for (QLabel *message : {sheetNotice, sheetWarnings, sheetStatus}) {
         message->setFixedWidth(width);
         message->setMinimumHeight(message->text().isEmpty() ? 0 : message->heightForWidth(width));

@@ -9,7 +9,9 @@
 
 #include <optional>
 
-class QFormLayout;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLayout;
 class QLineEdit;
@@ -22,10 +24,13 @@ namespace tavelor {
 class DateField;
 class DatesGrid;
 
-// A dating for a scan done on any day of the last 300: the conception date, the
-// age at the scan and today, the dates table, and a second opinion from other
-// published formulas; printed, exported to PDF or copied for the patient's
-// record. It reads the main window's length when opened and never writes into it.
+// The dating decision for one pregnancy: a scan done on any day of the last 300
+// (twins dated on the larger length), the last period and an assisted conception
+// if known, the reference formula and the French rule for which date holds; the
+// retained start of pregnancy, its term, the dates table from it, and a second
+// opinion from the other published formulas. Printed, exported to PDF or copied
+// for the patient's record. It reads the main window's length when opened and
+// never writes into it.
 class DatingSheetWindow : public QWidget {
     Q_OBJECT
 
@@ -33,7 +38,8 @@ public:
     explicit DatingSheetWindow(Services &services, QWidget *parent = nullptr);
 
     // Opening a closed sheet starts a new dating: the scan today, this length,
-    // every other input at its default. An open sheet is only raised.
+    // every other input at its default (the reference formula is a preference
+    // and stays). An open sheet is only raised.
     void openWith(int lcc);
     // The day turned: today's bounds and today's age move on.
     void RefreshForNewDay();
@@ -46,18 +52,27 @@ public:
     void Copy();
 
 private:
-    void buildInputs(QFormLayout *form);
-    void buildResults(QFormLayout *form);
+    QGroupBox *buildScanInputs();
+    QGroupBox *buildLastPeriodInputs();
+    QGroupBox *buildAssistedInputs();
+    QGroupBox *buildScanResults();
+    QGroupBox *buildDecision();
     void buildTables();
     void buildMessages();
     QLayout *buildButtons();
     void describeForScreenReaders();
     void startNewDating(int lcc);
+    void enableDependentInputs();
+    void referenceChosen();
     void refresh();
+    // The inputs as entered, or none when a date is not yet a whole date (each
+    // such field then says why).
+    std::optional<DatingInputs> readInputs(QDate today);
     void showSheet(const DatingSheet &sheet);
     void showRefusal();
     void showFormulaRows(const std::optional<DatingSheet> &sheet);
-    void fitFormulasTable();
+    void showCandidates(const std::optional<DatingSheet> &sheet);
+    void fitTable(QTableWidget *table);
     void fitMessages();
     void setStatus(const QString &text);
     // Brings the sheet up to today, then gives what it shows, if anything.
@@ -70,9 +85,27 @@ private:
     DateField *sheetScanDate = nullptr;
     QLabel *sheetScanDateError = nullptr;
     QSpinBox *sheetLcc = nullptr;
+    QCheckBox *sheetTwins = nullptr;
+    QSpinBox *sheetLcc2 = nullptr;
+    QLineEdit *sheetDiscordance = nullptr;
+    QComboBox *sheetReference = nullptr;
+    QCheckBox *sheetDdrKnown = nullptr;
+    DateField *sheetDdr = nullptr;
+    QLabel *sheetDdrError = nullptr;
+    QSpinBox *sheetCycle = nullptr;
+    QCheckBox *sheetDdrReliable = nullptr;
+    QComboBox *sheetArt = nullptr;
+    DateField *sheetArtDate = nullptr;
+    QLabel *sheetArtDateError = nullptr;
+
     QLineEdit *sheetAgeAtScan = nullptr;
     QLineEdit *sheetConception = nullptr;
+    QLineEdit *sheetRetained = nullptr;
+    QLineEdit *sheetRetainedSource = nullptr;
+    QLabel *sheetRetainedReason = nullptr;
+    QLineEdit *sheetTerm = nullptr;
     QLineEdit *sheetAgeToday = nullptr;
+    QTableWidget *sheetCandidates = nullptr;
     DatesGrid *sheetTable = nullptr;
     QTableWidget *sheetFormulas = nullptr;
     QLabel *sheetNotice = nullptr;

@@ -84,7 +84,7 @@ void TestDatingSheet::scanTodayIsTheMainWindow() {
             QCOMPARE(wisser.conceptionText, main.conceptionText);
             QCOMPARE(wisser.ageAtScanText, main.ageText);
             QCOMPARE(wisser.ageTodayText, main.ageText);
-            QCOMPARE(wisser.differenceWithWisser, 0);
+            QCOMPARE(wisser.differenceWithReference, 0);
             for (int r = 0; r < TableRowCount; ++r)
                 for (int c = 0; c < TableColumnCount; ++c)
                     QCOMPARE(CellText(sheet.table[r].cells[c]), CellText(main.table[r].cells[c]));
@@ -117,7 +117,7 @@ void TestDatingSheet::earlierScanMovesTheDates() {
         // Past 42 weeks no age today is given.
         const int days = a.daysAtScan + daysAgo;
         QCOMPARE(b.ageTodayText, days < ProlongedPregnancyDays ? AgeText(days) : QString());
-        QCOMPARE(b.differenceWithWisser, a.differenceWithWisser);
+        QCOMPARE(b.differenceWithReference, a.differenceWithReference);
     }
     QCOMPARE(earlier.table[1].cells[2], CellValue(now.wisser().conception.addDays(-daysAgo)));
 }
@@ -153,8 +153,8 @@ void TestDatingSheet::noticeNamesTheFormulasThatDrift() {
     // 84 mm: Wisser 94 days, Robinson 99, INTERGROWTH-21st 100.
     const DatingSheet at84 = ComputeDatingSheet(84, Today, Today);
     QCOMPARE(at84.wisser().daysAtScan, 94);
-    QCOMPARE(at84.reading(DatingFormula::Id::Robinson).differenceWithWisser, 5);
-    QCOMPARE(at84.reading(DatingFormula::Id::Intergrowth).differenceWithWisser, 6);
+    QCOMPARE(at84.reading(DatingFormula::Id::Robinson).differenceWithReference, 5);
+    QCOMPARE(at84.reading(DatingFormula::Id::Intergrowth).differenceWithReference, 6);
     QCOMPARE(at84.notice, QStringLiteral("Écart de 4 jours ou plus avec Wisser : Robinson (1975, "
                                          "BMUS 2009) (+5 jours) et INTERGROWTH-21st (2014) (+6 "
                                          "jours)."));
@@ -219,11 +219,11 @@ void TestDatingSheet::refusedInput_data() {
     using Kind = DatingSheetError::Kind;
     QTest::newRow("today") << 55 << Today << -1;
     QTest::newRow("300 days ago") << 55 << Today.addDays(-300) << -1;
-    QTest::newRow("301 days ago") << 55 << Today.addDays(-301) << int(Kind::ScanDateTooOld);
-    QTest::newRow("tomorrow") << 55 << Today.addDays(1) << int(Kind::ScanDateInFuture);
-    QTest::newRow("no date") << 55 << QDate() << int(Kind::ScanDateInvalid);
-    QTest::newRow("0 mm") << 0 << Today << int(Kind::LengthOutOfRange);
-    QTest::newRow("101 mm") << 101 << Today << int(Kind::LengthOutOfRange);
+    QTest::newRow("301 days ago") << 55 << Today.addDays(-301) << int(Kind::DateTooOld);
+    QTest::newRow("tomorrow") << 55 << Today.addDays(1) << int(Kind::DateInFuture);
+    QTest::newRow("no date") << 55 << QDate() << int(Kind::DateInvalid);
+    QTest::newRow("0 mm") << 0 << Today << int(Kind::OutOfRange);
+    QTest::newRow("101 mm") << 101 << Today << int(Kind::OutOfRange);
 }
 
 void TestDatingSheet::refusedInput() {
@@ -241,9 +241,9 @@ void TestDatingSheet::refusedInput() {
 
 void TestDatingSheet::refusalTexts() {
     using Kind = DatingSheetError::Kind;
-    QCOMPARE(RefusalText(Kind::ScanDateInFuture), QStringLiteral("Date postérieure à aujourd'hui"));
-    QCOMPARE(RefusalText(Kind::ScanDateTooOld), QStringLiteral("Date de plus de 300 jours"));
-    QCOMPARE(RefusalText(Kind::ScanDateInvalid), QStringLiteral("Date inexistante"));
+    QCOMPARE(RefusalText(Kind::DateInFuture), QStringLiteral("Date postérieure à aujourd'hui"));
+    QCOMPARE(RefusalText(Kind::DateTooOld), QStringLiteral("Date de plus de 300 jours"));
+    QCOMPARE(RefusalText(Kind::DateInvalid), QStringLiteral("Date inexistante"));
     QCOMPARE(EarliestScanDate(Today), QDate(2023, 5, 6)); // 300 days back across a leap day
 }
 

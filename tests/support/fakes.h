@@ -117,6 +117,19 @@ public:
     }
 };
 
+// Preferences held in memory; counts the writes.
+class FakePreferences final : public PreferencesService {
+public:
+    std::optional<DatingFormula::Id> stored;
+    int writes = 0;
+
+    std::optional<DatingFormula::Id> referenceFormula() const override { return stored; }
+    void setReferenceFormula(DatingFormula::Id id) override {
+        stored = id;
+        ++writes;
+    }
+};
+
 // Everything a window needs, faked.
 struct FakeServices {
     FakeClock clock;
@@ -125,7 +138,9 @@ struct FakeServices {
     FakeProgram program;
     FakeFileDialogs fileDialogs;
     FakePrintPreview printPreview;
-    Services services{clock, boxes, launcher, program, program, fileDialogs, printPreview};
+    FakePreferences preferences;
+    Services services{clock,       boxes,        launcher,   program, program,
+                      fileDialogs, printPreview, preferences};
 };
 
 } // namespace tavelor::testing

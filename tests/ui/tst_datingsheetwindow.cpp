@@ -466,9 +466,8 @@ void TestDatingSheetWindow::buttonsHaveDistinctAccessKeys() {
         if (amp >= 0 && amp + 1 < text.size())
             keys << text.at(amp + 1).toLower();
     }
-    QCOMPARE(keys.size(), 6);
-    keys.removeDuplicates();
-    QCOMPARE(keys.size(), 6);
+    keys.sort();
+    QCOMPARE(keys.join(QString()), QStringLiteral("2abcdefgilnorty"));
 
     // Alt+C copies, whatever field has the focus.
     QApplication::clipboard()->clear();

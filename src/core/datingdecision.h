@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace tavelor {
+
+// Where a pregnancy's start (the DDG, "date de début de grossesse": conception,
+// 14 days after a 28-day cycle's last period) comes from.
+enum class DatingSource { Scan, LastPeriod, AssistedConception };
+// "Échographie", "Dernières règles", "Conception assistée".
+QString SourceText(DatingSource source);
+
+// An assisted conception and the date it gives.
+enum class AssistedConception {
+    None,
+    Insemination,
+    Retrieval, // oocyte retrieval for IVF or ICSI: fertilisation that day
+    TransferDay2,
+    TransferDay3,
+    TransferDay5,
+    TransferDay6,
+};
+inline constexpr AssistedConception AssistedConceptions[] = {
+    AssistedConception::None,         AssistedConception::Insemination,
+    AssistedConception::Retrieval,    AssistedConception::TransferDay2,
+    AssistedConception::TransferDay3, AssistedConception::TransferDay5,
+    AssistedConception::TransferDay6,
+};
+// "Aucune", "Insémination", "Ponction (FIV/ICSI)", "Transfert J2"...
+QString AssistedConceptionText(AssistedConception kind);
+
+// The DDG of an insemination or a retrieval is its day; of an embryo transfer
+// (fresh or frozen), the transfer day less the embryo's age in days: a day-5
+// embryo transferred on the 20th was conceived on the 15th.
+QDate DdgFromAssistedConception(AssistedConception kind, QDate date);
+// Ovulation comes 14 days before the next period: DDR + (cycle - 14) days.
+QDate DdgFromLastPeriod(QDate lastPeriod, int cycleDays);
+inline constexpr int ShortestCycleDays = 20;
+inline constexpr int LongestCycleDays = 45;
+inline constexpr int UsualCycleDays = 28;
+// The French term: DDG + 9 calendar months (41+0 to 41+3 weeks of amenorrhoea),
+// as the main window's "Idéalement" delivery date.
+QDate TermDate(QDate ddg);
+// Days of amenorrhoea on a day, for a pregnancy started on ddg.
+int DaysOfAmenorrhoea(QDate ddg, QDate day);
+
+// French practice corrects the term from the scan only when the scan and the
+// last period disagree by more than 7 days (Grange G et al., J Gynecol Obstet
+// Biol Reprod 2003;32:221; CNGOF).
+inline constexpr int ScanCorrectionThresholdDays = 7;
+
+// Twins are dated on the larger crown-rump length; a discordance of 10 % or more
+// ((larger - smaller) / larger) is the cut-off twin studies report for referral.
+inline constexpr int TwinDiscordanceNoticePercent = 10;
+double LengthDiscordancePercent(int first, int second);
+// "6,5 %": one decimal, the French comma.
+QString DiscordanceText(double percent);
+bool DiscordantTwins(int first, int second);
+
+// The dates a practitioner has for one pregnancy.
+struct DecisionInputs {
+    std::optional<QDate> scanDdg; // none when the length is outside the formula's domain
+    QString scanFormula;          // "Wisser (1994)", for the reason
+    QString scanDomain;           // "1–100 mm"
+    std::optional<QDate> lastPeriodDdg;
+    bool lastPeriodReliable = true;
+    std::optional<QDate> assistedDdg;
+};
+
+struct DatingCandidate {
+    DatingSource source;
+    QDate ddg;
+    int gapDays = 0; // this candidate's DDG minus the retained one
+};
+
+// Which date holds, and why.
+struct DatingDecision {
+    std::optional<DatingSource> source; // none: nothing can be retained
+    QDate ddg;
+    QString reason; // one French sentence naming the gap and the rule
+    // One per date given, in the order scan, last period, assisted conception.
+    QList<DatingCandidate> candidates;
+};
+
+// 1. An assisted conception's date holds: the most exact there is.
+// 2. Else a reliable last period holds when the scan differs from it by 7 days
+//    or less, either way.
+// 3. Else the scan holds (no last period, an unreliable one, or more than 7 days).
+// 4. Without a scan (length outside the formula's domain) the last period or the
+//    assisted date holds if given; else nothing does.
+DatingDecision DecideDating(const DecisionInputs &inputs);
+
+} // namespace tavelor

@@ -1,12 +1,14 @@
 #include "desktop/desktoplauncher.h"
 #include "desktop/qtfiledialog.h"
 #include "desktop/qtmessagebox.h"
+#include "desktop/qtpreferences.h"
 #include "support/windowfixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -29,6 +31,10 @@ private slots:
     void messageBoxFollowsTheStyleValue();
 
     void savesAreFirstProposedInTheDocumentsFolder();
+
+    void preferencesKeepTheReferenceFormula();
+    void unreadablePreferencesGiveDefaultsAndStayAsTheyAre_data();
+    void unreadablePreferencesGiveDefaultsAndStayAsTheyAre();
 };
 
 void TestDesktop::initTestCase() {
@@ -119,6 +125,55 @@ void TestDesktop::savesAreFirstProposedInTheDocumentsFolder() {
     QCOMPARE(dialogs.defaultSaveFolder(), QDir::homePath()); // not every account has one
     QVERIFY(QDir().mkpath(documents));
     QCOMPARE(dialogs.defaultSaveFolder(), documents);
+}
+
+void TestDesktop::preferencesKeepTheReferenceFormula() {
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString path = temp.filePath(QStringLiteral("tavelor/tavelor.conf"));
+    QtPreferences preferences(path);
+    QVERIFY(!preferences.referenceFormula());
+    QVERIFY(!QFile::exists(path)); // reading writes nothing
+    preferences.setReferenceFormula(DatingFormula::Id::Robinson);
+    QVERIFY(QtPreferences(path).referenceFormula() == DatingFormula::Id::Robinson);
+    // Only the choice is there: nothing of a patient.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    QVERIFY2(content.trimmed() == "[datation]\nformuleDeReference=robinson", content.constData());
+    // The default location is the user's configuration folder.
+    QVERIFY(QtPreferences().referenceFormula() == std::nullopt);
+}
+
+void TestDesktop::unreadablePreferencesGiveDefaultsAndStayAsTheyAre_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("garbage") << QByteArray("\x00\xff\xfe[[[=\n\x01 formule");
+    QTest::newRow("unknown formula") << QByteArray("[datation]\nformuleDeReference=hadlock\n");
+    QTest::newRow("empty") << QByteArray();
+}
+
+void TestDesktop::unreadablePreferencesGiveDefaultsAndStayAsTheyAre() {
+    QFETCH(QByteArray, content);
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString path = temp.filePath(QStringLiteral("tavelor.conf"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    QVERIFY(!QtPreferences(path).referenceFormula());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), content);
+
+    // A folder where the file should be: defaults, and no crash on writing.
+    const QString folder = temp.filePath(QStringLiteral("dossier.conf"));
+    QVERIFY(QDir().mkpath(folder));
+    QtPreferences blocked(folder);
+    QVERIFY(!blocked.referenceFormula());
+    blocked.setReferenceFormula(DatingFormula::Id::Intergrowth);
+    QVERIFY(QFileInfo(folder).isDir());
 }
 
 QTEST_MAIN(TestDesktop)

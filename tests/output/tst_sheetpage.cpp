@@ -77,6 +77,8 @@ private slots:
     void plainTextAndHtmlCarryTheSameFacts();
     void sameLayoutAtEveryPixelRatio();
     void nothingClippedForAnyLength();
+    void theDecisionOnThePage_data();
+    void theDecisionOnThePage();
 };
 
 void TestSheetPage::pdfHoldsTheSheet_data() {
@@ -252,6 +254,74 @@ void TestSheetPage::nothingClippedForAnyLength() {
             for (const QRectF &block : layout.blocks)
                 QVERIFY(QRectF(0, 0, PageWidth, PageHeight).contains(block));
         }
+    }
+}
+
+void TestSheetPage::theDecisionOnThePage_data() {
+    QTest::addColumn<bool>("full"); // every input given: twins, DDR, assisted conception
+    QTest::newRow("scan and DDR") << false;
+    QTest::newRow("every input") << true;
+}
+
+void TestSheetPage::theDecisionOnThePage() {
+    QFETCH(bool, full);
+    // Scan on 13 December 2026 at 55 mm (Wisser: DDG 4 October); DDR 15 September,
+    // 28 days: DDG 29 September, 5 days off, so the DDR holds; term 29 June 2027.
+    DatingInputs in;
+    in.today = QDate(2026, 12, 13);
+    in.scanDate = in.today;
+    in.lcc = 55;
+    in.lastPeriod = QDate(2026, 9, 15);
+    QString retained = QStringLiteral("mardi 29 septembre 2026");
+    QString source = QStringLiteral("Dernières règles");
+    QString term = QStringLiteral("mardi 29 juin 2027");
+    if (full) {
+        // A day-6 transfer on 7 October: DDG 1 October, which holds.
+        in.secondLcc = 41;
+        in.lastPeriodReliable = false;
+        in.assisted = AssistedConception::TransferDay6;
+        in.assistedDate = QDate(2026, 10, 7);
+        retained = QStringLiteral("jeudi 01 octobre 2026");
+        source = QStringLiteral("Conception assistée");
+        term = QStringLiteral("jeudi 01 juillet 2027");
+    }
+    const SheetDocument document{ComputeDatingSheet(in), QStringLiteral("9.8.7")};
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString path = temp.filePath(QStringLiteral("fiche.pdf"));
+    QVERIFY(!WriteSheetPdf(document, path));
+    const QString info = poppler(QStringLiteral("pdfinfo"), {path});
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
+
+    // Read back by poppler, lines joined as a reader would.
+    QString text = poppler(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    text.replace(u'\n', u' ');
+    QStringList expected{retained,
+                         source,
+                         term,
+                         document.sheet.decision.reason,
+                         QStringLiteral("Début de grossesse retenu"),
+                         QStringLiteral("Terme prévu"),
+                         QStringLiteral("Échographie"),
+                         QStringLiteral("dimanche 04 octobre 2026"), // the scan's own dating
+                         QStringLiteral("15/09/2026, cycle de 28 jours")};
+    if (full)
+        expected << QStringLiteral("Transfert J6 le 07/10/2026") << QStringLiteral("41 mm")
+                 << QStringLiteral("25,5 %")
+                 << QStringLiteral("Discordance de LCC ≥ 10 % : avis spécialisé à envisager");
+    for (const QString &piece : expected)
+        QVERIFY2(text.contains(piece), qPrintable(piece + QStringLiteral(" not in:\n") + text));
+
+    // Nothing clipped, every block on the page and none over another.
+    QImage image(595, 842, QImage::Format_RGB32);
+    QPainter painter(&image);
+    const SheetLayout layout = PaintSheetPage(painter, QRectF(0, 0, 595, 842), document);
+    QVERIFY2(layout.clipped.isEmpty(), qPrintable(layout.clipped.join(u'|')));
+    for (qsizetype i = 0; i < layout.blocks.size(); ++i) {
+        QVERIFY(QRectF(0, 0, PageWidth, PageHeight).contains(layout.blocks[i]));
+        for (qsizetype j = i + 1; j < layout.blocks.size(); ++j)
+            QVERIFY2(!layout.blocks[i].intersects(layout.blocks[j]),
+                     qPrintable(QStringLiteral("blocks %1 and %2").arg(i).arg(j)));
     }
 }
 

@@ -24,6 +24,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -84,6 +86,9 @@ private slots:
     void exportWritesThePdfWhereTheUserSays();
     void exportFailureSaysWhyAndAsksAgain();
     void copyPutsTextAndHtmlOnTheClipboard();
+    void theDecisionDrivenByKeyboard();
+    void theReferenceFormulaIsRemembered();
+    void nothingRetainedNothingLeaves();
 
 private:
     DatingSheetWindow *openSheet();
@@ -634,6 +639,156 @@ void TestDatingSheetWindow::copyPutsTextAndHtmlOnTheClipboard() {
     QVERIFY(data->text().contains(sheetChild<QLineEdit>("sheetConception")->text()));
     QCOMPARE(sheetChild<QLabel>("sheetStatus")->text(),
              QStringLiteral("Fiche copiée dans le presse-papiers"));
+}
+
+void TestDatingSheetWindow::theDecisionDrivenByKeyboard() {
+    // Today 13 December 2026, scan today at 55 mm: Wisser's DDG is 4 October.
+    m_fx->fakes.clock.today = QDate(2026, 12, 13);
+    m_fx->scroll()->setValue(55);
+    DatingSheetWindow *sheet = openSheet();
+    QVERIFY(sheet);
+    auto *lcc = sheetChild<QSpinBox>("sheetLcc");
+    const auto text = [this](const char *name) {
+        return sheetChild<QLineEdit>(name)->text();
+    };
+    const auto alt = [lcc](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : lcc, key,
+                        Qt::AltModifier);
+    };
+    const auto typeInto = [](const QString &keys) {
+        QWidget *field = QApplication::focusWidget();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClick(field, Qt::Key_Home);
+        QTest::keyClicks(field, keys);
+    };
+    QCOMPARE(text("sheetRetainedSource"), QStringLiteral("Échographie"));
+    QCOMPARE(text("sheetRetained"), QStringLiteral("dimanche 04 octobre 2026"));
+    QVERIFY(!sheetChild<QWidget>("sheetDdr")->isEnabled());
+
+    // DDR 15 September, 28 days: DDG 29 September, 5 days off: the DDR holds.
+    alt(Qt::Key_N); // "DDR connue"
+    QTRY_VERIFY(sheetChild<QCheckBox>("sheetDdrKnown")->isChecked());
+    QVERIFY(sheetChild<QWidget>("sheetDdr")->isEnabled());
+    QCOMPARE(sheetChild<QLabel>("sheetDdrError")->text(),
+             QStringLiteral("Date à saisir (jj/mm/aaaa)"));
+    QVERIFY(!sheetChild<QPushButton>("sheetCopy")->isEnabled());
+    alt(Qt::Key_R);
+    typeInto(QStringLiteral("15092026"));
+    QCOMPARE(text("sheetRetainedSource"), QStringLiteral("Dernières règles"));
+    QCOMPARE(text("sheetRetained"), QStringLiteral("mardi 29 septembre 2026"));
+    QCOMPARE(text("sheetTerm"), QStringLiteral("mardi 29 juin 2027"));
+    QCOMPARE(sheetChild<QLabel>("sheetRetainedReason")->text(),
+             QStringLiteral("Écart de 5 jours avec l'échographie (7 jours ou moins) : datation "
+                            "par la DDR retenue."));
+    QCOMPARE(sheetChild<DatesGrid>("sheetTable")->text(1, 2), QStringLiteral("29/09/2026"));
+    auto *candidates = sheetChild<QTableWidget>("sheetCandidates");
+    QCOMPARE(candidates->item(0, 0)->text(), QStringLiteral("Échographie"));
+    QCOMPARE(candidates->item(0, 4)->text(), QStringLiteral("+5 j"));
+    QCOMPARE(candidates->item(1, 0)->text(), QStringLiteral("Dernières règles"));
+    QCOMPARE(candidates->item(1, 4)->text(), QStringLiteral("0 j"));
+
+    // A cycle of 24 days: DDG 25 September, 9 days off: the scan holds.
+    alt(Qt::Key_Y);
+    typeInto(QStringLiteral("24"));
+    QCOMPARE(sheetChild<QSpinBox>("sheetCycle")->value(), 24);
+    QCOMPARE(text("sheetRetainedSource"), QStringLiteral("Échographie"));
+    QCOMPARE(sheetChild<QLabel>("sheetRetainedReason")->text(),
+             QStringLiteral("Écart de 9 jours avec la DDR (plus de 7 jours) : datation "
+                            "échographique retenue."));
+    // Back to 28 days, but the DDR is unreliable: the scan holds again.
+    alt(Qt::Key_Y);
+    typeInto(QStringLiteral("28"));
+    alt(Qt::Key_B);
+    QTRY_VERIFY(!sheetChild<QCheckBox>("sheetDdrReliable")->isChecked());
+    QCOMPARE(text("sheetRetainedSource"), QStringLiteral("Échographie"));
+
+    // A DDR after the scan is refused, and nothing is shown.
+    alt(Qt::Key_R);
+    typeInto(QStringLiteral("14122026"));
+    QCOMPARE(sheetChild<QLabel>("sheetDdrError")->text(),
+             QStringLiteral("Date postérieure à aujourd'hui"));
+    typeInto(QStringLiteral("15092026"));
+
+    // A day-5 transfer on 6 October: DDG 1 October, it holds.
+    alt(Qt::Key_A);
+    QVERIFY(sheetChild<QComboBox>("sheetArt")->hasFocus());
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(sheetChild<QComboBox>("sheetArt")->currentText(), QStringLiteral("Transfert J5"));
+    QVERIFY(sheetChild<QWidget>("sheetArtDate")->isEnabled());
+    alt(Qt::Key_T);
+    typeInto(QStringLiteral("06102026"));
+    QCOMPARE(text("sheetRetainedSource"), QStringLiteral("Conception assistée"));
+    QCOMPARE(text("sheetRetained"), QStringLiteral("jeudi 01 octobre 2026"));
+    QCOMPARE(candidates->item(2, 0)->text(), QStringLiteral("Conception assistée"));
+
+    // Twins at 55 and 45 mm: dated on 55, 18,2 % apart.
+    alt(Qt::Key_G);
+    QTRY_VERIFY(sheetChild<QCheckBox>("sheetTwins")->isChecked());
+    alt(Qt::Key_2);
+    typeInto(QStringLiteral("45"));
+    QCOMPARE(sheetChild<QSpinBox>("sheetLcc2")->value(), 45);
+    QCOMPARE(text("sheetDiscordance"), QStringLiteral("18,2 %"));
+    QVERIFY(
+        sheetChild<QLabel>("sheetWarnings")
+            ->text()
+            .contains(QStringLiteral("Discordance de LCC ≥ 10 % : avis spécialisé à envisager")));
+    QCOMPARE(sheet->sheet()->lcc, 55);
+
+    // The page and the clipboard carry the decision.
+    QApplication::clipboard()->clear();
+    sheet->Copy();
+    const QString copied = QApplication::clipboard()->text();
+    for (const QString &piece :
+         {QStringLiteral("Début de grossesse retenu : jeudi 01 octobre 2026"),
+          QStringLiteral("Source : Conception assistée"),
+          QStringLiteral("Terme prévu : jeudi 01 juillet 2027"),
+          QStringLiteral("DDR : 15/09/2026, cycle de 28 jours, non fiable"),
+          QStringLiteral("Conception assistée : Transfert J5 le 06/10/2026"),
+          QStringLiteral("LCC du 2e embryon : 45 mm"), QStringLiteral("Discordance : 18,2 %")})
+        QVERIFY2(copied.contains(piece), qPrintable(piece + QStringLiteral(" not in\n") + copied));
+}
+
+void TestDatingSheetWindow::theReferenceFormulaIsRemembered() {
+    FakePreferences &preferences = m_fx->fakes.preferences;
+    preferences.stored = DatingFormula::Id::Robinson;
+    m_fx->scroll()->setValue(84);
+    DatingSheetWindow *sheet = openSheet();
+    QVERIFY(sheet);
+    auto *reference = sheetChild<QComboBox>("sheetReference");
+    QCOMPARE(reference->currentText(), QStringLiteral("Robinson (1975, BMUS 2009)"));
+    QCOMPARE(preferences.writes, 0); // read, not rewritten
+    // The scan is dated by Robinson: 99 days at 84 mm; gaps count from it.
+    QCOMPARE(sheet->sheet()->decision.ddg, QDate(2024, 3, 15).addDays(-(99 - 14)));
+    QCOMPARE(sheetChild<QTableWidget>("sheetFormulas")->item(0, 2)->text(), QStringLiteral("-5 j"));
+
+    // Chosen by keyboard: stored at once.
+    reference->setFocus();
+    QTest::keyClick(reference, Qt::Key_Down);
+    QCOMPARE(reference->currentText(), QStringLiteral("INTERGROWTH-21st (2014)"));
+    QCOMPARE(preferences.writes, 1);
+    QVERIFY(preferences.stored == DatingFormula::Id::Intergrowth);
+    // A new dating keeps the preference.
+    sheet->close();
+    QCOMPARE(openSheet(), sheet);
+    QCOMPARE(reference->currentText(), QStringLiteral("INTERGROWTH-21st (2014)"));
+    QCOMPARE(preferences.writes, 1);
+}
+
+void TestDatingSheetWindow::nothingRetainedNothingLeaves() {
+    m_fx->fakes.preferences.stored = DatingFormula::Id::Robinson;
+    m_fx->scroll()->setValue(90); // outside Robinson's 10-84 mm
+    DatingSheetWindow *sheet = openSheet();
+    QVERIFY(sheet);
+    QVERIFY(!sheet->sheet().has_value());
+    QCOMPARE(sheetChild<QLineEdit>("sheetRetained")->text(), QString());
+    QVERIFY(sheetChild<QLabel>("sheetRetainedReason")
+                ->text()
+                .endsWith(QStringLiteral("pas de datation retenue.")));
+    QCOMPARE(sheetChild<DatesGrid>("sheetTable")->text(1, 2), QString());
+    for (const char *name : {"sheetPrint", "sheetPdf", "sheetCopy"})
+        QVERIFY(!sheetChild<QPushButton>(name)->isEnabled());
 }
 
 QTEST_MAIN(TestDatingSheetWindow)

@@ -1,0 +1,359 @@
+#include "core/datingdecision.h"
+#include "core/datingsheet.h"
+#include "support/chronocalendar.h"
+
+#include <QTest>
+
+using namespace tavelor;
+
+namespace {
+
+using Source = DatingSource;
+constexpr int None = -1; // no retained dating
+
+} // namespace
+
+class TestDatingDecision : public QObject {
+    Q_OBJECT
+
+private slots:
+    void rules_data();
+    void rules();
+    void assistedConceptionDates_data();
+    void assistedConceptionDates();
+    void onTheSheet_data();
+    void onTheSheet();
+    void twinsAreDatedOnTheLargerLength_data();
+    void twinsAreDatedOnTheLargerLength();
+    void refusedInputs_data();
+    void refusedInputs();
+    void datesAgainstChrono();
+};
+
+void TestDatingDecision::rules_data() {
+    QTest::addColumn<QDate>("scan"); // the scan's DDG, invalid: outside the domain
+    QTest::addColumn<QDate>("lastPeriod");
+    QTest::addColumn<bool>("reliable");
+    QTest::addColumn<QDate>("assisted");
+    QTest::addColumn<int>("source");
+    QTest::addColumn<QDate>("retained");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QList<int>>("gaps"); // each candidate's gap, in order scan, DDR, assisted
+
+    // The scan dates the pregnancy from 4 October 2026 throughout.
+    const QDate scan(2026, 10, 4);
+    const QDate none;
+    // 7 days either way: the last period holds; 8 days: the scan (more than 7).
+    QTest::newRow("DDR 7 days before the scan")
+        << scan << QDate(2026, 9, 27) << true << none << int(Source::LastPeriod)
+        << QDate(2026, 9, 27)
+        << "Écart de 7 jours avec l'échographie (7 jours ou moins) : datation par la DDR retenue."
+        << QList<int>{7, 0};
+    QTest::newRow("DDR 8 days before the scan")
+        << scan << QDate(2026, 9, 26) << true << none << int(Source::Scan) << scan
+        << "Écart de 8 jours avec la DDR (plus de 7 jours) : datation échographique retenue."
+        << QList<int>{0, -8};
+    QTest::newRow("DDR 7 days after the scan")
+        << scan << QDate(2026, 10, 11) << true << none << int(Source::LastPeriod)
+        << QDate(2026, 10, 11)
+        << "Écart de 7 jours avec l'échographie (7 jours ou moins) : datation par la DDR retenue."
+        << QList<int>{-7, 0};
+    QTest::newRow("DDR 8 days after the scan")
+        << scan << QDate(2026, 10, 12) << true << none << int(Source::Scan) << scan
+        << "Écart de 8 jours avec la DDR (plus de 7 jours) : datation échographique retenue."
+        << QList<int>{0, 8};
+    QTest::newRow("DDR 9 days before, the example")
+        << scan << QDate(2026, 9, 25) << true << none << int(Source::Scan) << scan
+        << "Écart de 9 jours avec la DDR (plus de 7 jours) : datation échographique retenue."
+        << QList<int>{0, -9};
+    QTest::newRow("same day")
+        << scan << scan << true << none << int(Source::LastPeriod) << scan
+        << "Écart de 0 jour avec l'échographie (7 jours ou moins) : datation par la DDR retenue."
+        << QList<int>{0, 0};
+    QTest::newRow("unreliable DDR 1 day off")
+        << scan << QDate(2026, 10, 3) << false << none << int(Source::Scan) << scan
+        << "DDR non fiable (écart de 1 jour avec l'échographie) : datation échographique retenue."
+        << QList<int>{0, -1};
+    QTest::newRow("no DDR") << scan << none << true << none << int(Source::Scan) << scan
+                            << "Pas de DDR connue : datation échographique retenue."
+                            << QList<int>{0};
+    // An assisted conception holds whatever the others say.
+    QTest::newRow("assisted, 2 days from the scan")
+        << scan << QDate(2026, 9, 20) << true << QDate(2026, 10, 2)
+        << int(Source::AssistedConception) << QDate(2026, 10, 2)
+        << "Date de conception assistée connue : la plus exacte, elle est retenue (écart de 2 "
+           "jours avec l'échographie)."
+        << QList<int>{2, -12, 0};
+    // Outside the formula's domain the scan gives no date.
+    QTest::newRow("DDR only")
+        << none << QDate(2026, 9, 27) << true << none << int(Source::LastPeriod)
+        << QDate(2026, 9, 27)
+        << "LCC hors du domaine de Robinson (1975, BMUS 2009) (10–84 mm) : datation par la DDR "
+           "retenue."
+        << QList<int>{0};
+    QTest::newRow("unreliable DDR only")
+        << none << QDate(2026, 9, 27) << false << none << int(Source::LastPeriod)
+        << QDate(2026, 9, 27)
+        << "LCC hors du domaine de Robinson (1975, BMUS 2009) (10–84 mm) : datation par la DDR "
+           "retenue, bien que non fiable."
+        << QList<int>{0};
+    QTest::newRow("assisted only")
+        << none << none << true << QDate(2026, 10, 2) << int(Source::AssistedConception)
+        << QDate(2026, 10, 2)
+        << "Date de conception assistée connue : la plus exacte, elle est retenue."
+        << QList<int>{0};
+    QTest::newRow("nothing")
+        << none << none << true << none << None << none
+        << "LCC hors du domaine de Robinson (1975, BMUS 2009) (10–84 mm) et aucune autre date : "
+           "pas de datation retenue."
+        << QList<int>{};
+}
+
+void TestDatingDecision::rules() {
+    QFETCH(QDate, scan);
+    QFETCH(QDate, lastPeriod);
+    QFETCH(bool, reliable);
+    QFETCH(QDate, assisted);
+    QFETCH(int, source);
+    QFETCH(QDate, retained);
+    QFETCH(QString, reason);
+    QFETCH(QList<int>, gaps);
+    DecisionInputs inputs;
+    if (scan.isValid())
+        inputs.scanDdg = scan;
+    inputs.scanFormula = QStringLiteral("Robinson (1975, BMUS 2009)");
+    inputs.scanDomain = QStringLiteral("10–84 mm");
+    if (lastPeriod.isValid())
+        inputs.lastPeriodDdg = lastPeriod;
+    inputs.lastPeriodReliable = reliable;
+    if (assisted.isValid())
+        inputs.assistedDdg = assisted;
+
+    const DatingDecision decision = DecideDating(inputs);
+    QCOMPARE(decision.source.has_value(), source != None);
+    if (decision.source)
+        QCOMPARE(int(*decision.source), source);
+    QCOMPARE(decision.ddg, retained);
+    QCOMPARE(decision.reason, reason);
+    QList<int> seen;
+    for (const DatingCandidate &candidate : decision.candidates)
+        seen << candidate.gapDays;
+    QCOMPARE(seen, gaps);
+}
+
+void TestDatingDecision::assistedConceptionDates_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QDate>("ddg");
+    // Each dated so that the embryo was conceived on 1 October 2026.
+    QTest::newRow("insemination") << int(AssistedConception::Insemination) << QDate(2026, 10, 1)
+                                  << QDate(2026, 10, 1);
+    QTest::newRow("retrieval") << int(AssistedConception::Retrieval) << QDate(2026, 10, 1)
+                               << QDate(2026, 10, 1);
+    QTest::newRow("day-2 transfer")
+        << int(AssistedConception::TransferDay2) << QDate(2026, 10, 3) << QDate(2026, 10, 1);
+    QTest::newRow("day-3 transfer")
+        << int(AssistedConception::TransferDay3) << QDate(2026, 10, 4) << QDate(2026, 10, 1);
+    QTest::newRow("day-5 transfer")
+        << int(AssistedConception::TransferDay5) << QDate(2026, 10, 6) << QDate(2026, 10, 1);
+    QTest::newRow("day-6 transfer across a month")
+        << int(AssistedConception::TransferDay6) << QDate(2026, 3, 3) << QDate(2026, 2, 25);
+}
+
+void TestDatingDecision::assistedConceptionDates() {
+    QFETCH(int, kind);
+    QFETCH(QDate, date);
+    QFETCH(QDate, ddg);
+    QCOMPARE(DdgFromAssistedConception(AssistedConception(kind), date), ddg);
+}
+
+void TestDatingDecision::onTheSheet_data() {
+    QTest::addColumn<int>("reference");
+    QTest::addColumn<int>("lcc");
+    QTest::addColumn<QDate>("lastPeriod");
+    QTest::addColumn<int>("cycle");
+    QTest::addColumn<int>("source");
+    QTest::addColumn<QDate>("retained");
+    QTest::addColumn<QDate>("term");
+
+    // Scan on 13 December 2026. Wisser at 55 mm: 84 days, so the scan's DDG is
+    // 13 December - 70 days = 4 October 2026.
+    using Id = DatingFormula::Id;
+    // DDR 15 September, 28-day cycle: DDG 29 September, 5 days before the scan's:
+    // the DDR holds; term 29 September + 9 months = 29 June 2027.
+    QTest::newRow("Wisser 55 mm, DDR 5 days off")
+        << int(Id::Wisser) << 55 << QDate(2026, 9, 15) << 28 << int(Source::LastPeriod)
+        << QDate(2026, 9, 29) << QDate(2027, 6, 29);
+    // The same DDR with a 35-day cycle: DDG 15 September + 21 = 6 October, 2 days
+    // after the scan's: the DDR holds.
+    QTest::newRow("long cycle") << int(Id::Wisser) << 55 << QDate(2026, 9, 15) << 35
+                                << int(Source::LastPeriod) << QDate(2026, 10, 6)
+                                << QDate(2027, 7, 6);
+    // DDR 11 September: DDG 25 September, 9 days before: the scan holds, term
+    // 4 October + 9 months = 4 July 2027.
+    QTest::newRow("Wisser 55 mm, DDR 9 days off")
+        << int(Id::Wisser) << 55 << QDate(2026, 9, 11) << 28 << int(Source::Scan)
+        << QDate(2026, 10, 4) << QDate(2027, 7, 4);
+    // Robinson at 55 mm: 8.052 * sqrt(57.035) + 23.73 = 84.54, 85 days: DDG
+    // 13 December - 71 days = 3 October 2026.
+    QTest::newRow("Robinson 55 mm, no DDR")
+        << int(Id::Robinson) << 55 << QDate() << 28 << int(Source::Scan) << QDate(2026, 10, 3)
+        << QDate(2027, 7, 3);
+    // Robinson covers 10-84 mm: at 90 mm only the DDR is left.
+    QTest::newRow("Robinson 90 mm, DDR")
+        << int(Id::Robinson) << 90 << QDate(2026, 9, 15) << 28 << int(Source::LastPeriod)
+        << QDate(2026, 9, 29) << QDate(2027, 6, 29);
+    QTest::newRow("Robinson 90 mm, nothing")
+        << int(Id::Robinson) << 90 << QDate() << 28 << None << QDate() << QDate();
+}
+
+void TestDatingDecision::onTheSheet() {
+    QFETCH(int, reference);
+    QFETCH(int, lcc);
+    QFETCH(QDate, lastPeriod);
+    QFETCH(int, cycle);
+    QFETCH(int, source);
+    QFETCH(QDate, retained);
+    QFETCH(QDate, term);
+    DatingInputs in;
+    in.today = QDate(2026, 12, 13);
+    in.scanDate = in.today;
+    in.lcc = lcc;
+    in.reference = DatingFormula::Id(reference);
+    if (lastPeriod.isValid())
+        in.lastPeriod = lastPeriod;
+    in.cycleDays = cycle;
+    const DatingSheet sheet = ComputeDatingSheet(in);
+    QCOMPARE(sheet.retained(), source != None);
+    QCOMPARE(sheet.decision.ddg, retained);
+    QCOMPARE(sheet.term, term);
+    if (!sheet.retained()) {
+        QCOMPARE(sheet.table[1].cells[2], CellValue(QString()));
+        return;
+    }
+    QCOMPARE(int(*sheet.decision.source), source);
+    // The table and today's age follow the retained DDG.
+    QCOMPARE(sheet.table[1].cells[2], CellValue(retained));
+    QCOMPARE(sheet.table[2].cells[2], CellValue(term)); // the main window's "Idéalement"
+    QCOMPARE(sheet.daysToday, int(retained.daysTo(in.today)) + 14);
+}
+
+void TestDatingDecision::twinsAreDatedOnTheLargerLength_data() {
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+    QTest::addColumn<QString>("discordance");
+    QTest::addColumn<bool>("notice");
+    // (52 - 45) / 52 = 13.46 %; (50 - 45) / 50 = 10 % exactly; (50 - 46) / 50 = 8 %.
+    QTest::newRow("first larger") << 52 << 45 << "13,5 %" << true;
+    QTest::newRow("second larger") << 45 << 52 << "13,5 %" << true;
+    QTest::newRow("10 % exactly") << 45 << 50 << "10,0 %" << true;
+    QTest::newRow("8 %") << 50 << 46 << "8,0 %" << false;
+    QTest::newRow("alike") << 60 << 60 << "0,0 %" << false;
+}
+
+void TestDatingDecision::twinsAreDatedOnTheLargerLength() {
+    QFETCH(int, first);
+    QFETCH(int, second);
+    QFETCH(QString, discordance);
+    QFETCH(bool, notice);
+    DatingInputs in;
+    in.today = QDate(2026, 12, 13);
+    in.scanDate = in.today;
+    in.lcc = first;
+    in.secondLcc = second;
+    const DatingSheet twins = ComputeDatingSheet(in);
+    const DatingSheet larger = ComputeDatingSheet(qMax(first, second), in.scanDate, in.today);
+    QCOMPARE(twins.lcc, qMax(first, second));
+    QCOMPARE(twins.decision.ddg, larger.decision.ddg);
+    QCOMPARE(DiscordanceText(*twins.discordancePercent), discordance);
+    const QString sentence =
+        QStringLiteral("Discordance de LCC ≥ 10 % : avis spécialisé à envisager");
+    QCOMPARE(twins.warnings.contains(sentence), notice);
+}
+
+void TestDatingDecision::refusedInputs_data() {
+    using Field = DatingSheetError::Field;
+    using Kind = DatingSheetError::Kind;
+    QTest::addColumn<QDate>("lastPeriod");
+    QTest::addColumn<QDate>("assisted");
+    QTest::addColumn<int>("secondLcc");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("sentence");
+    // Today 13 December 2026, scan on 1 December.
+    QTest::newRow("DDR after the scan")
+        << QDate(2026, 12, 2) << QDate() << 0 << int(Field::LastPeriod) << int(Kind::DateAfterScan)
+        << "La DDR doit précéder l'échographie";
+    QTest::newRow("DDR after today")
+        << QDate(2026, 12, 14) << QDate() << 0 << int(Field::LastPeriod) << int(Kind::DateInFuture)
+        << "Date postérieure à aujourd'hui";
+    QTest::newRow("DDR 301 days ago")
+        << QDate(2026, 2, 15) << QDate() << 0 << int(Field::LastPeriod) << int(Kind::DateTooOld)
+        << "Date de plus de 300 jours";
+    QTest::newRow("transfer after the scan")
+        << QDate() << QDate(2026, 12, 5) << 0 << int(Field::AssistedDate)
+        << int(Kind::DateAfterScan) << "La conception assistée doit précéder l'échographie";
+    QTest::newRow("second twin 101 mm") << QDate() << QDate() << 101 << int(Field::SecondLength)
+                                        << int(Kind::OutOfRange) << "LCC de 1 à 100 mm";
+}
+
+void TestDatingDecision::refusedInputs() {
+    QFETCH(QDate, lastPeriod);
+    QFETCH(QDate, assisted);
+    QFETCH(int, secondLcc);
+    QFETCH(int, field);
+    QFETCH(int, kind);
+    QFETCH(QString, sentence);
+    DatingInputs in;
+    in.today = QDate(2026, 12, 13);
+    in.scanDate = QDate(2026, 12, 1);
+    in.lcc = 55;
+    if (lastPeriod.isValid())
+        in.lastPeriod = lastPeriod;
+    if (assisted.isValid()) {
+        in.assisted = AssistedConception::TransferDay5;
+        in.assistedDate = assisted;
+    }
+    if (secondLcc)
+        in.secondLcc = secondLcc;
+    const QList<DatingSheetError> problems = InputProblems(in);
+    QCOMPARE(problems.size(), 1);
+    QCOMPARE(int(problems.first().field()), field);
+    QCOMPARE(int(problems.first().kind()), kind);
+    QCOMPARE(RefusalText(problems.first().kind(), problems.first().field()), sentence);
+    QVERIFY_THROWS_EXCEPTION(DatingSheetError, ComputeDatingSheet(in));
+}
+
+void TestDatingDecision::datesAgainstChrono() {
+    // Every day of 2023..2029 (two leap years, every month's end, the 31st
+    // clamped to the 30th or to February) against std::chrono's calendar.
+    using namespace testing;
+    namespace chr = std::chrono;
+    int mismatches = 0;
+    for (QDate d(2023, 1, 1); d <= QDate(2029, 12, 31); d = d.addDays(1)) {
+        const chr::sys_days day = toSysDays(d);
+        for (int cycle = ShortestCycleDays; cycle <= LongestCycleDays; cycle += 5)
+            mismatches += DdgFromLastPeriod(d, cycle) != toQDate(day + chr::days{cycle - 14});
+        const int ages[] = {0, 0, 0, 2, 3, 5, 6};
+        for (std::size_t k = 1; k < std::size(AssistedConceptions); ++k)
+            mismatches += DdgFromAssistedConception(AssistedConceptions[k], d) !=
+                          toQDate(day - chr::days{ages[k]});
+        mismatches += TermDate(d) != toQDate(plusMonths(day, 9));
+        mismatches += DaysOfAmenorrhoea(d, toQDate(day + chr::days{100})) != 114;
+        if (mismatches) {
+            qWarning() << "first mismatch near" << d;
+            break;
+        }
+    }
+    QCOMPARE(mismatches, 0);
+    // The clamps the oracle checked, spelled out.
+    QCOMPARE(TermDate(QDate(2026, 5, 31)), QDate(2027, 2, 28));
+    QCOMPARE(TermDate(QDate(2027, 5, 31)), QDate(2028, 2, 29));
+    QCOMPARE(TermDate(QDate(2026, 1, 31)), QDate(2026, 10, 31));
+    QCOMPARE(TermDate(QDate(2026, 3, 31)), QDate(2026, 12, 31));
+    QCOMPARE(TermDate(QDate(2026, 6, 30)), QDate(2027, 3, 30));
+    QCOMPARE(TermDate(QDate(2026, 7, 31)), QDate(2027, 4, 30));
+}
+
+QTEST_GUILESS_MAIN(TestDatingDecision)
+#include "tst_datingdecision.moc"

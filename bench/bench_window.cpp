@@ -6,9 +6,12 @@
 #include "output/sheetpage.h"
 #include "support/windowfixture.h"
 #include "ui/appsetup.h"
+#include "ui/datefield.h"
 #include "ui/datingsheetwindow.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -95,6 +98,34 @@ void BM_DatingSheetUpdate(benchmark::State &state) {
     w.fixture.window.datingSheet()->close();
 }
 BENCHMARK(BM_DatingSheetUpdate)->Unit(benchmark::kMicrosecond);
+
+// The same with every input given: twins, a last period and a day-5 transfer, so
+// that the decision weighs three candidates and fills its table.
+void BM_DatingSheetUpdateEveryInput(benchmark::State &state) {
+    Window w;
+    w.fixture.window.OpenDatingSheet();
+    DatingSheetWindow *sheet = w.fixture.window.datingSheet();
+    const auto child = [sheet](const char *name) {
+        return sheet->findChild<QWidget *>(QLatin1String(name));
+    };
+    qobject_cast<QCheckBox *>(child("sheetTwins"))->setChecked(true);
+    qobject_cast<QSpinBox *>(child("sheetLcc2"))->setValue(70);
+    qobject_cast<QCheckBox *>(child("sheetDdrKnown"))->setChecked(true);
+    const QDate today = w.fixture.fakes.clock.today;
+    qobject_cast<DateField *>(child("sheetDdr"))->setDate(today.addDays(-90));
+    qobject_cast<QComboBox *>(child("sheetArt"))->setCurrentIndex(5);
+    qobject_cast<DateField *>(child("sheetArtDate"))->setDate(today.addDays(-70));
+    auto *lcc = qobject_cast<QSpinBox *>(child("sheetLcc"));
+    int value = 83;
+    for (auto _ : state) {
+        value = value == 83 ? 84 : 83;
+        lcc->setValue(value);
+    }
+    if (!sheet->sheet() || sheet->sheet()->decision.candidates.size() != 3)
+        state.SkipWithError("the decision did not see three dates");
+    sheet->close();
+}
+BENCHMARK(BM_DatingSheetUpdateEveryInput)->Unit(benchmark::kMicrosecond);
 
 // Writing the dating sheet's PDF: layout, text, embedded fonts, atomic save.
 void BM_ExportPdf(benchmark::State &state) {

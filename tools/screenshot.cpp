@@ -1,11 +1,15 @@
 // Renders the windows to PNG files: the main window after start-up, at LCC 55 and
-// at LCC 100; the dating sheet at 84 mm for a scan 30 days ago.
+// at LCC 100; the dating sheet at 84 mm for a scan 30 days ago, and for twins with
+// a last period.
 // Usage: tavelor_screenshot OUTPUT_DIR
 #include "support/windowfixture.h"
 #include "ui/datefield.h"
 #include "ui/datingsheetwindow.h"
 
+#include "core/formulas.h"
+
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -42,5 +46,21 @@ int main(int argc, char *argv[]) {
         ->setDate(fixture.fakes.clock.today.addDays(-30));
     QApplication::processEvents();
     ok = sheet->grab().save(out.filePath(QStringLiteral("tavelor-sheet-84.png"))) && ok;
+
+    // Twins at 62 and 55 mm, a last period 9 days off the scan: the scan holds.
+    const auto child = [sheet](const char *name) {
+        return sheet->findChild<QWidget *>(QLatin1String(name));
+    };
+    const QDate today = fixture.fakes.clock.today;
+    qobject_cast<tavelor::DateField *>(child("sheetScanDate"))->setDate(today.addDays(-20));
+    qobject_cast<QSpinBox *>(child("sheetLcc"))->setValue(62);
+    qobject_cast<QCheckBox *>(child("sheetTwins"))->setChecked(true);
+    qobject_cast<QSpinBox *>(child("sheetLcc2"))->setValue(55);
+    qobject_cast<QCheckBox *>(child("sheetDdrKnown"))->setChecked(true);
+    const int scanDays = tavelor::WisserDays(62);
+    qobject_cast<tavelor::DateField *>(child("sheetDdr"))
+        ->setDate(today.addDays(-20 - scanDays - 9));
+    QApplication::processEvents();
+    ok = sheet->grab().save(out.filePath(QStringLiteral("tavelor-sheet-decision.png"))) && ok;
     return ok ? 0 : 1;
 }

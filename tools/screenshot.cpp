@@ -7,10 +7,13 @@
 #include "ui/datingsheetwindow.h"
 
 #include "core/formulas.h"
+#include "output/sheetpage.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
@@ -62,5 +65,14 @@ int main(int argc, char *argv[]) {
         ->setDate(today.addDays(-20 - scanDays - 9));
     QApplication::processEvents();
     ok = sheet->grab().save(out.filePath(QStringLiteral("tavelor-sheet-decision.png"))) && ok;
+
+    // The same sheet's page, at 100 dots per inch.
+    QImage page(827, 1169, QImage::Format_RGB32);
+    {
+        QPainter painter(&page);
+        tavelor::PaintSheetPage(painter, QRectF(0, 0, page.width(), page.height()),
+                                {*sheet->sheet(), QStringLiteral("1.0.0")});
+    }
+    ok = page.save(out.filePath(QStringLiteral("tavelor-page-decision.png"))) && ok;
     return ok ? 0 : 1;
 }

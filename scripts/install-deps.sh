@@ -10,6 +10,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-l10n-tools
   libgl-dev libxkbcommon-dev
+  libical-dev
   fonts-liberation fontconfig xdg-utils
 )
 # Testing: sanitizers and the fuzzer (clang), benchmarks, the format and lint
@@ -20,7 +21,7 @@ test_packages=(
   dpkg-dev file desktop-file-utils appstream
   locales
   xvfb xauth x11-utils xdotool xclip openbox wmctrl dbus dbus-x11 at-spi2-core
-  python3-pyatspi python3-gi poppler-utils
+  python3-pyatspi python3-gi poppler-utils python3-icalendar
 )
 test_locales=(fr_FR.UTF-8 en_US.UTF-8 de_DE.UTF-8 ar_EG.UTF-8)
 

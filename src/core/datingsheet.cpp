@@ -87,6 +87,8 @@ QList<DatingSheetError> InputProblems(const DatingInputs &in) {
     }
     if (in.assisted != AssistedConception::None)
         date(Field::AssistedDate, in.assistedDate);
+    if (in.childrenInHome < 0 || in.childrenInHome > MostChildrenInHome)
+        problems.append({Field::Children, Kind::OutOfRange});
     return problems;
 }
 
@@ -109,6 +111,8 @@ QString RefusalText(DatingSheetError::Kind kind, DatingSheetError::Field field) 
     }
     if (field == Field::Cycle)
         return QStringLiteral("Cycle de %1 à %2 jours").arg(ShortestCycleDays).arg(LongestCycleDays);
+    if (field == Field::Children)
+        return QStringLiteral("De 0 à %1 enfants").arg(MostChildrenInHome);
     return QStringLiteral("LCC de %1 à %2 mm").arg(LccMinimum).arg(LccMaximum);
 }
 
@@ -168,6 +172,8 @@ DatingSheet ComputeDatingSheet(const DatingInputs &inputs) {
         if (sheet.daysToday < ProlongedPregnancyDays)
             sheet.ageTodayText = AgeText(sheet.daysToday);
         sheet.table = DatesTableFor(sheet.decision.ddg);
+        sheet.calendar =
+            PregnancyCalendar(sheet.decision.ddg, inputs.secondLcc ? 2 : 1, inputs.childrenInHome);
     } else {
         sheet.table = EmptyDatesTable();
     }

@@ -3,6 +3,7 @@
 #include "datestable.h"
 #include "datingdecision.h"
 #include "formulas.h"
+#include "pregnancycalendar.h"
 
 #include <QDate>
 #include <QList>
@@ -32,7 +33,7 @@ QDate EarliestScanDate(QDate today);
 // number outside its range.
 class DatingSheetError : public std::invalid_argument {
 public:
-    enum class Field { ScanDate, Length, SecondLength, LastPeriod, Cycle, AssistedDate };
+    enum class Field { ScanDate, Length, SecondLength, LastPeriod, Cycle, AssistedDate, Children };
     enum class Kind { DateInvalid, DateInFuture, DateTooOld, DateAfterScan, OutOfRange };
     DatingSheetError(Field field, Kind kind)
         : std::invalid_argument("refused dating input")
@@ -58,6 +59,7 @@ struct DatingInputs {
     bool lastPeriodReliable = true;
     AssistedConception assisted = AssistedConception::None;
     QDate assistedDate;
+    int childrenInHome = 0; // for the maternity leave
 };
 
 // One formula's reading of the scan.
@@ -88,6 +90,7 @@ struct DatingSheet {
     int daysToday = 0;
     QString ageTodayText;
     DatesTable table;
+    QList<CalendarEvent> calendar; // the follow-up from the retained DDG
     QString notice; // a formula far from the reference: empty, or one sentence
     // Sentences about results that must not be read as they stand: an age past
     // 42 weeks today (then no age today is given), a length past the first

@@ -43,8 +43,17 @@ const QList<double> FormulaColumns{520, 520, 290, 200, 270};
 const QList<double> CandidateColumns{400, 300, 560, 300, 240};
 // Room for the decision's reason on up to two lines.
 constexpr double ReasonHeight = 100;
+// The calendar page: the term at 24 pt, the steps at 8 pt, long dates such as
+// "mercredi 30 septembre 2026" in their columns.
+constexpr int TermSize = 85;
+constexpr double TermHeight = 120;
+constexpr int CalendarSize = 26;
+const QList<double> CalendarColumns{840, 370, 370, 220};
 // Room for the notice and three warnings, the first on up to two lines.
-constexpr double MessagesHeight = 260;
+constexpr double MessagesHeight = 220;
+// The patient's and the practice's names, up to 200 characters: three lines.
+constexpr int IdentitySize = 30;
+constexpr double IdentityHeight = 120;
 
 QFont pageFont(int tenths, bool bold = false) {
     QFont font;
@@ -135,6 +144,12 @@ SheetLayout PaintSheetPage(QPainter &painter, const QRectF &pageRect,
     write.text(heading, SheetHeading(), pageFont(HeadingSize, true));
     layout.blocks << heading;
     y += HeadingHeight + 40;
+    if (!IdentityLine(document).isEmpty()) {
+        const QRectF identity(Margin, y, Width, IdentityHeight);
+        write.paragraph(identity, IdentityLine(document), pageFont(IdentitySize), Qt::black);
+        layout.blocks << identity;
+        y += IdentityHeight + 20;
+    }
 
     const QFont label = pageFont(FactSize, true);
     const QFont value = pageFont(FactSize);
@@ -183,6 +198,51 @@ SheetLayout PaintSheetPage(QPainter &painter, const QRectF &pageRect,
     return layout;
 }
 
+SheetLayout PaintCalendarPage(QPainter &painter, const QRectF &pageRect,
+                              const SheetDocument &document) {
+    SheetLayout layout;
+    painter.save();
+    painter.translate(pageRect.topLeft());
+    painter.scale(pageRect.width() / PageWidth, pageRect.height() / PageHeight);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(QRectF(0, 0, PageWidth, PageHeight), Qt::white);
+    painter.setPen(Qt::black);
+    PageWriter write(painter, layout);
+
+    double y = Margin;
+    const QRectF heading(Margin, y, Width, HeadingHeight);
+    write.text(heading, CalendarHeading(), pageFont(HeadingSize, true));
+    layout.blocks << heading;
+    y += HeadingHeight + 40;
+    if (!IdentityLine(document).isEmpty()) {
+        const QRectF identity(Margin, y, Width, IdentityHeight);
+        write.paragraph(identity, IdentityLine(document), pageFont(IdentitySize), Qt::black);
+        layout.blocks << identity;
+        y += IdentityHeight + 20;
+    }
+    // The date she will be asked for most, in large type.
+    const QRectF term(Margin, y, Width, TermHeight);
+    write.text(term, TermLine(document.sheet), pageFont(TermSize, true));
+    layout.blocks << term;
+    y += TermHeight + 50;
+
+    layout.blocks << write.table(y, CalendarRows(document.sheet, true), CalendarColumns,
+                                 RowHeight, CalendarSize);
+    y = layout.blocks.last().bottom() + 30;
+    const QRectF note(Margin, y, Width, FactHeight);
+    write.text(note, QStringLiteral("* selon votre situation : parlez-en avec votre sage-femme ou "
+                                    "votre médecin."),
+               pageFont(CalendarSize));
+    layout.blocks << note;
+
+    const QRectF footer(Margin, PageHeight - Margin - FooterHeight, Width, FooterHeight);
+    painter.setPen(Qt::darkGray);
+    write.text(footer, SheetFooter(document), pageFont(FooterSize));
+    layout.blocks << footer;
+    painter.restore();
+    return layout;
+}
+
 void PaintSheetOn(QPagedPaintDevice &device, const SheetDocument &document) {
     // The painter starts at the printable area's corner; the sheet starts at the
     // paper's.
@@ -192,6 +252,9 @@ void PaintSheetOn(QPagedPaintDevice &device, const SheetDocument &document) {
                        QSizeF(page.fullRectPixels(dpi).size()));
     QPainter painter(&device);
     PaintSheetPage(painter, sheet, document);
+    // The practitioner's sheet first, then the patient's calendar.
+    device.newPage();
+    PaintCalendarPage(painter, sheet, document);
 }
 
 std::optional<QString> WriteSheetPdf(const SheetDocument &document, const QString &path) {

@@ -31,10 +31,15 @@ struct SheetLayout {
 SheetLayout PaintSheetPage(QPainter &painter, const QRectF &pageRect,
                            const SheetDocument &document);
 
-// Draws the page on a printer or PDF device, whatever margins it was given.
+// Draws the patient's page: her pregnancy's calendar, the term in large type.
+SheetLayout PaintCalendarPage(QPainter &painter, const QRectF &pageRect,
+                              const SheetDocument &document);
+
+// Draws both pages on a printer or PDF device, whatever margins it was given.
 void PaintSheetOn(QPagedPaintDevice &device, const SheetDocument &document);
 
-// Writes a one-page A4 PDF, atomically: on failure nothing is left at the path
+// Writes the two-page A4 PDF (the practitioner's sheet, the patient's
+// calendar), atomically: on failure nothing is left at the path
 // and a file that stood there is untouched. Gives the cause of a failure as one
 // French sentence.
 std::optional<QString> WriteSheetPdf(const SheetDocument &document, const QString &path);

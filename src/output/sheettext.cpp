@@ -165,6 +165,8 @@ QString SheetFooter(const SheetDocument &document) {
 
 QString SheetPlainText(const SheetDocument &document) {
     QString text = SheetHeading() + QStringLiteral("\n\n");
+    if (!IdentityLine(document).isEmpty())
+        text += IdentityLine(document) + QStringLiteral("\n\n");
     for (const SheetFact &fact : SheetFacts(document))
         text += fact.label + QStringLiteral(" : ") + fact.value + u'\n';
     text += u'\n';
@@ -176,12 +178,17 @@ QString SheetPlainText(const SheetDocument &document) {
     text += u'\n' + alignedText(FormulaRows(document));
     for (const QString &message : SheetMessages(document.sheet))
         text += u'\n' + message + u'\n';
+    text += u'\n' + CalendarHeading() + u'\n' + alignedText(CalendarRows(document.sheet, false));
     return text + u'\n' + SheetFooter(document) + u'\n';
 }
 
 QString SheetHtml(const SheetDocument &document) {
     QString html = QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body><h1>") +
                    SheetHeading().toHtmlEscaped() + QStringLiteral("</h1>");
+    // Typed by the user: shown as text, never read as markup.
+    if (!IdentityLine(document).isEmpty())
+        html += QStringLiteral("<p>") + IdentityLine(document).toHtmlEscaped() +
+                QStringLiteral("</p>");
     for (const QList<SheetFact> &facts : {SheetFacts(document), DecisionFacts(document.sheet)})
         for (const SheetFact &fact : facts)
             html += QStringLiteral("<p><b>") + fact.label.toHtmlEscaped() +
@@ -192,13 +199,91 @@ QString SheetHtml(const SheetDocument &document) {
             htmlTable(FormulaRows(document));
     for (const QString &message : SheetMessages(document.sheet))
         html += QStringLiteral("<p>") + message.toHtmlEscaped() + QStringLiteral("</p>");
+    html += QStringLiteral("<h2>") + CalendarHeading().toHtmlEscaped() + QStringLiteral("</h2>") +
+            htmlTable(CalendarRows(document.sheet, false));
     return html + QStringLiteral("<p><small>") + SheetFooter(document).toHtmlEscaped() +
            QStringLiteral("</small></p></body></html>");
 }
 
+QString CleanField(const QString &typed, int maximumLength) {
+    QString clean;
+    for (const QChar c : typed)
+        if (c.category() != QChar::Other_Control)
+            clean += c;
+    return clean.left(maximumLength);
+}
+
+QString FileNamePart(const QString &name) {
+    constexpr qsizetype MaximumLength = 40;
+    QString part;
+    bool gap = false;
+    // Composed first, so that an accent typed as a separate mark stays with its letter.
+    for (const QChar c : name.normalized(QString::NormalizationForm_C)) {
+        if (c.isLetter() || c.isDigit()) {
+            if (gap && !part.isEmpty())
+                part += u'-';
+            part += c;
+            gap = false;
+        } else {
+            gap = true;
+        }
+        if (part.size() >= MaximumLength)
+            break;
+    }
+    part.truncate(MaximumLength);
+    while (part.endsWith(u'-'))
+        part.chop(1);
+    return part;
+}
+
+namespace {
+
+QString withPatient(const QString &prefix, const SheetDocument &document) {
+    const QString name = FileNamePart(document.patient);
+    return name.isEmpty() ? prefix : prefix + u'-' + name;
+}
+
+} // namespace
+
+QString IdentityLine(const SheetDocument &document) {
+    QStringList parts;
+    if (!document.patient.isEmpty())
+        parts << QStringLiteral("Patiente : ") + document.patient;
+    if (!document.practice.isEmpty())
+        parts << QStringLiteral("Praticien / cabinet : ") + document.practice;
+    return parts.join(QStringLiteral(" — "));
+}
+
+QString CalendarHeading() {
+    return QStringLiteral("Calendrier de votre grossesse");
+}
+
+QString TermLine(const DatingSheet &sheet) {
+    return QStringLiteral("Terme prévu : ") + LongDateText(sheet.term);
+}
+
+QList<QStringList> CalendarRows(const DatingSheet &sheet, bool longDates) {
+    QList<QStringList> rows{{QStringLiteral("Étape"), QStringLiteral("Du"), QStringLiteral("Au"),
+                             QStringLiteral("SA")}};
+    const auto day = [longDates](QDate date) {
+        return longDates ? LongDateText(date) : ShortDateText(date);
+    };
+    for (const CalendarEvent &event : sheet.calendar)
+        rows.append({event.conditional ? event.title + QStringLiteral(" *") : event.title,
+                     day(event.first), event.first == event.last ? QString() : day(event.last),
+                     event.window});
+    return rows;
+}
+
 QString SuggestedPdfName(const SheetDocument &document) {
-    return QStringLiteral("fiche-datation-%1.pdf")
-        .arg(document.sheet.scanDate.toString(QStringLiteral("yyyy-MM-dd")));
+    return withPatient(QStringLiteral("fiche-datation"), document) + u'-' +
+           document.sheet.scanDate.toString(QStringLiteral("yyyy-MM-dd")) +
+           QStringLiteral(".pdf");
+}
+
+QString SuggestedIcsName(const SheetDocument &document) {
+    return withPatient(QStringLiteral("calendrier-grossesse"), document) + u'-' +
+           document.sheet.term.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".ics");
 }
 
 } // namespace tavelor

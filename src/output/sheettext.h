@@ -15,7 +15,21 @@ namespace tavelor {
 struct SheetDocument {
     DatingSheet sheet;
     QString version;
+    // Typed on the sheet for this export only; never stored by the program.
+    QString patient = {};
+    QString practice = {};
 };
+
+inline constexpr int PatientMaximumLength = 80;
+inline constexpr int PracticeMaximumLength = 120;
+// A typed field as it may be printed: control characters (tabs, line breaks,
+// NUL...) removed, at most maximumLength characters.
+QString CleanField(const QString &typed, int maximumLength);
+// A patient's name as part of a file name: letters (accents kept) and digits,
+// every other run of characters one hyphen, none at either end, at most 40
+// characters. Nothing a shell or a file manager would read otherwise: no
+// separator, no dot, no blank.
+QString FileNamePart(const QString &name);
 
 struct SheetFact {
     QString label;
@@ -47,7 +61,17 @@ QString SheetPlainText(const SheetDocument &document);
 // For a word processor: the same, with real tables.
 QString SheetHtml(const SheetDocument &document);
 
-// "fiche-datation-2024-01-12.pdf"
+// "Patiente : DUPONT Marie — Praticien / cabinet : Dr Martin", or empty.
+QString IdentityLine(const SheetDocument &document);
+// The calendar for the patient: "Étape", "Du", "Au", "SA", then one row per step,
+// days in the long French form; a conditional step says so.
+QList<QStringList> CalendarRows(const DatingSheet &sheet, bool longDates);
+QString CalendarHeading();
+QString TermLine(const DatingSheet &sheet); // "Terme prévu : jeudi 01 juillet 2027"
+
+// "fiche-datation-2024-01-12.pdf", "fiche-datation-DUPONT-Marie-2024-01-12.pdf"
 QString SuggestedPdfName(const SheetDocument &document);
+// "calendrier-grossesse-2027-07-01.ics", with the patient's name after the prefix.
+QString SuggestedIcsName(const SheetDocument &document);
 
 } // namespace tavelor

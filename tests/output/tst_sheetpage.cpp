@@ -79,6 +79,10 @@ private slots:
     void nothingClippedForAnyLength();
     void theDecisionOnThePage_data();
     void theDecisionOnThePage();
+    void theCalendarOnPageTwo();
+    void calendarPageNothingClipped();
+    void identityAndFileNames_data();
+    void identityAndFileNames();
 };
 
 void TestSheetPage::pdfHoldsTheSheet_data() {
@@ -103,7 +107,7 @@ void TestSheetPage::pdfHoldsTheSheet() {
     QVERIFY2(!failure, qPrintable(failure.value_or(QString())));
 
     const QString info = poppler(QStringLiteral("pdfinfo"), {path});
-    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))), qPrintable(info));
     QVERIFY2(info.contains(QStringLiteral("(A4)")), qPrintable(info));
     const QString fonts = poppler(QStringLiteral("pdffonts"), {path});
     const QStringList fontLines = fonts.split(u'\n', Qt::SkipEmptyParts).mid(2);
@@ -115,8 +119,11 @@ void TestSheetPage::pdfHoldsTheSheet() {
                  qPrintable(fonts));
 
     // The text is real text, and says what the core computed.
-    const QString text = poppler(QStringLiteral("pdftotext"),
-                                 {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    // Page 1 is the practitioner's sheet.
+    const QString text =
+        poppler(QStringLiteral("pdftotext"),
+                {QStringLiteral("-layout"), QStringLiteral("-f"), QStringLiteral("1"),
+                 QStringLiteral("-l"), QStringLiteral("1"), path, QStringLiteral("-")});
     const DatingSheet &sheet = document.sheet;
     QStringList expected{ShortDateText(scan),
                          sheet.wisser().conceptionText,
@@ -291,10 +298,11 @@ void TestSheetPage::theDecisionOnThePage() {
     const QString path = temp.filePath(QStringLiteral("fiche.pdf"));
     QVERIFY(!WriteSheetPdf(document, path));
     const QString info = poppler(QStringLiteral("pdfinfo"), {path});
-    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))), qPrintable(info));
 
     // Read back by poppler, lines joined as a reader would.
-    QString text = poppler(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    QString text = poppler(QStringLiteral("pdftotext"),
+                           {QStringLiteral("-l"), QStringLiteral("1"), path, QStringLiteral("-")});
     text.replace(u'\n', u' ');
     QStringList expected{retained,
                          source,
@@ -323,6 +331,117 @@ void TestSheetPage::theDecisionOnThePage() {
             QVERIFY2(!layout.blocks[i].intersects(layout.blocks[j]),
                      qPrintable(QStringLiteral("blocks %1 and %2").arg(i).arg(j)));
     }
+}
+
+void TestSheetPage::theCalendarOnPageTwo() {
+    // Scan on 13 December 2026 at 55 mm, Wisser: DDG 4 October 2026, term
+    // 4 July 2027; twins, so 12 + 22 weeks of leave.
+    DatingInputs in;
+    in.today = QDate(2026, 12, 13);
+    in.scanDate = in.today;
+    in.lcc = 55;
+    in.secondLcc = 55;
+    SheetDocument document{ComputeDatingSheet(in), QStringLiteral("9.8.7")};
+    document.patient = QStringLiteral("DUPONT Marie");
+    document.practice = QStringLiteral("Cabinet du Dr Martin, 12 rue des Lilas");
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString path = temp.filePath(QStringLiteral("fiche.pdf"));
+    QVERIFY(!WriteSheetPdf(document, path));
+
+    QString text = poppler(QStringLiteral("pdftotext"),
+                           {QStringLiteral("-f"), QStringLiteral("2"), path, QStringLiteral("-")});
+    text.replace(u'\n', u' ');
+    QStringList expected{
+        QStringLiteral("Calendrier de votre grossesse"),
+        QStringLiteral("Terme prévu : dimanche 04 juillet 2027"),
+        QStringLiteral("Patiente : DUPONT Marie"),
+        QStringLiteral("Cabinet du Dr Martin, 12 rue des Lilas"),
+        // 11+0 SA: 4 October + 9 weeks; 13+6: + 11 weeks 6 days.
+        QStringLiteral("dimanche 06 décembre 2026"), QStringLiteral("samedi 26 décembre 2026"),
+        // Leave: 4 July - 12 weeks = 11 April; + 22 weeks - 1 day.
+        QStringLiteral("dimanche 11 avril 2027"), QStringLiteral("samedi 04 décembre 2027"),
+        QStringLiteral("Glycémie : HGPO 75 g (si facteur de risque) *")};
+    for (const CalendarEvent &event : document.sheet.calendar)
+        expected << event.title << LongDateText(event.first) << event.window;
+    for (const QString &piece : expected)
+        QVERIFY2(text.contains(piece), qPrintable(piece + QStringLiteral(" not in:\n") + text));
+    // Both pages carry the identity.
+    const QString first =
+        poppler(QStringLiteral("pdftotext"),
+                {QStringLiteral("-l"), QStringLiteral("1"), path, QStringLiteral("-")});
+    QVERIFY(first.contains(QStringLiteral("Patiente : DUPONT Marie")));
+}
+
+void TestSheetPage::calendarPageNothingClipped() {
+    // The longest weekday and month names, every day of a year as the start.
+    QImage image(595, 842, QImage::Format_RGB32);
+    QPainter painter(&image);
+    DatingInputs in;
+    in.lcc = 55;
+    in.secondLcc = 60;
+    for (QDate today(2026, 1, 1); today <= QDate(2026, 12, 31); today = today.addDays(7)) {
+        in.today = today;
+        in.scanDate = today;
+        SheetDocument document{ComputeDatingSheet(in), QStringLiteral("9.8.7")};
+        // The longest names the fields take.
+        document.patient = QStringLiteral("Marie-Hélène ").repeated(7).left(PatientMaximumLength);
+        document.practice =
+            QStringLiteral("Cabinet de gynécologie ").repeated(6).left(PracticeMaximumLength);
+        const SheetLayout layout = PaintCalendarPage(painter, QRectF(0, 0, 595, 842), document);
+        QVERIFY2(layout.clipped.isEmpty(), qPrintable(layout.clipped.join(u'|')));
+        for (const QRectF &block : layout.blocks)
+            QVERIFY(QRectF(0, 0, PageWidth, PageHeight).contains(block));
+    }
+}
+
+void TestSheetPage::identityAndFileNames_data() {
+    QTest::addColumn<QString>("patient");
+    QTest::addColumn<QString>("part");
+    QTest::newRow("name") << "DUPONT Marie"
+                          << "DUPONT-Marie";
+    QTest::newRow("accents kept") << "Hélène Lefèvre-Çelik"
+                                  << "Hélène-Lefèvre-Çelik";
+    QTest::newRow("decomposed accent") << QStringLiteral("Ele\u0300ne") << "Elène";
+    QTest::newRow("a path") << "../../etc/x"
+                            << "etc-x";
+    QTest::newRow("a separator") << "a/b"
+                                 << "a-b";
+    QTest::newRow("a NUL") << QStringLiteral("Marie\u0000Curie") << "Marie-Curie";
+    QTest::newRow("shell and dots") << ".hidden $(rm -rf) `x`; *"
+                                    << "hidden-rm-rf-x";
+    QTest::newRow("Arabic letters") << "مريم العلي"
+                                    << "مريم-العلي";
+    QTest::newRow("200 characters") << QString(200, u'A') << QString(40, u'A');
+    QTest::newRow("nothing usable") << "../ -- //"
+                                    << "";
+}
+
+void TestSheetPage::identityAndFileNames() {
+    QFETCH(QString, patient);
+    QFETCH(QString, part);
+    QCOMPARE(FileNamePart(patient), part);
+    SheetDocument document{ComputeDatingSheet(55, Today, Today), QStringLiteral("9.8.7")};
+    document.patient = CleanField(patient, PatientMaximumLength);
+    const QString pdf = SuggestedPdfName(document);
+    const QString ics = SuggestedIcsName(document);
+    // Typed into the field, a NUL is dropped before the name is made.
+    const QString typed = FileNamePart(document.patient);
+    const QString middle = typed.isEmpty() ? QString() : typed + u'-';
+    QCOMPARE(pdf, QStringLiteral("fiche-datation-") + middle + QStringLiteral("2024-03-15.pdf"));
+    // The term: 15 March 2024 - 70 days = 5 January, + 9 months.
+    QCOMPARE(ics, QStringLiteral("calendrier-grossesse-") + middle +
+                      QStringLiteral("2024-10-05.ics"));
+    for (const QString &name : {pdf, ics}) {
+        QVERIFY(!name.contains(u'/') && !name.contains(QChar()) && !name.startsWith(u'.'));
+        QCOMPARE(name.count(u'.'), 1);
+    }
+    // Control characters never reach a page or the clipboard; markup is text.
+    QVERIFY(!document.patient.contains(QChar()));
+    QVERIFY(document.patient.size() <= PatientMaximumLength);
+    document.patient = QStringLiteral("<b>Marie</b> & co");
+    QVERIFY(SheetHtml(document).contains(QStringLiteral("&lt;b&gt;Marie&lt;/b&gt; &amp; co")));
+    QVERIFY(SheetPlainText(document).contains(QStringLiteral("Patiente : <b>Marie</b> & co")));
 }
 
 void TestSheetPage::failuresNameTheirCause_data() {

@@ -1,0 +1,164 @@
+#include "core/datingdecision.h"
+#include "core/pregnancycalendar.h"
+#include "support/chronocalendar.h"
+#include "support/referencetable.h"
+
+#include <QHash>
+#include <QTest>
+
+using namespace tavelor;
+
+class TestPregnancyCalendar : public QObject {
+    Q_OBJECT
+
+private slots:
+    void handWorkedCalendars_data();
+    void handWorkedCalendars();
+    void titlesAndWindows();
+    void maternityLeave_data();
+    void maternityLeave();
+    void everyStepAgainstChrono();
+};
+
+void TestPregnancyCalendar::handWorkedCalendars_data() {
+    QTest::addColumn<QDate>("ddg");
+    QTest::addColumn<int>("embryos");
+    QTest::addColumn<int>("children");
+    QTest::addColumn<QStringList>("expected"); // "key first last", in the calendar's order
+    const auto rows =
+        testing::ReadTsv(QStringLiteral(TAVELOR_SUPPORT_DATA_DIR "/pregnancy_calendar.tsv"), 6);
+    QVERIFY(rows.size() == 3 * 19);
+    QMap<QString, QStringList> byStart;
+    for (const QStringList &f : rows) {
+        QVERIFY(!f.isEmpty());
+        byStart[f[0] + u' ' + f[1] + u' ' + f[2]] << f[3] + u' ' + f[4] + u' ' + f[5];
+    }
+    for (auto it = byStart.cbegin(); it != byStart.cend(); ++it) {
+        const QStringList key = it.key().split(u' ');
+        QTest::newRow(qPrintable(it.key())) << QDate::fromString(key[0], Qt::ISODate)
+                                            << key[1].toInt() << key[2].toInt() << it.value();
+    }
+}
+
+void TestPregnancyCalendar::handWorkedCalendars() {
+    QFETCH(QDate, ddg);
+    QFETCH(int, embryos);
+    QFETCH(int, children);
+    QFETCH(QStringList, expected);
+    QStringList seen;
+    for (const CalendarEvent &event : PregnancyCalendar(ddg, embryos, children))
+        seen << event.key + u' ' + event.first.toString(Qt::ISODate) + u' ' +
+                    event.last.toString(Qt::ISODate);
+    QCOMPARE(seen, expected);
+}
+
+void TestPregnancyCalendar::titlesAndWindows() {
+    // DDG 31 January 2027: the first-trimester scan from 4 to 24 April.
+    const QList<CalendarEvent> events = PregnancyCalendar(QDate(2027, 1, 31), 1, 0);
+    QHash<QString, CalendarEvent> byKey;
+    for (const CalendarEvent &event : events)
+        byKey.insert(event.key, event);
+    QCOMPARE(events.size(), 19);
+    QCOMPARE(byKey[QStringLiteral("echo-t1")].title,
+             QStringLiteral("Échographie du 1er trimestre et dépistage combiné"));
+    QCOMPARE(byKey[QStringLiteral("echo-t1")].window, QStringLiteral("11+0 à 13+6 SA"));
+    QCOMPARE(byKey[QStringLiteral("declaration")].title,
+             QStringLiteral("Déclaration de grossesse (au plus tard)"));
+    QCOMPARE(byKey[QStringLiteral("declaration")].window, QStringLiteral("14+6 SA"));
+    QCOMPARE(byKey[QStringLiteral("anti-d")].window, QStringLiteral("27+0 à 29+0 SA"));
+    QCOMPARE(byKey[QStringLiteral("depassement")].window, QStringLiteral("41+0 à 41+6 SA"));
+    QCOMPARE(byKey[QStringLiteral("consultation-1")].title,
+             QStringLiteral("Consultation prénatale 1 (avant la fin du 3e mois)"));
+    QCOMPARE(byKey[QStringLiteral("consultation-7")].title,
+             QStringLiteral("Consultation prénatale 7"));
+    QCOMPARE(byKey[QStringLiteral("terme")].first, TermDate(QDate(2027, 1, 31)));
+    for (const char *key : {"marqueurs", "hgpo", "anti-d"})
+        QVERIFY2(byKey[QLatin1String(key)].conditional, key);
+    QCOMPARE(std::count_if(events.cbegin(), events.cend(),
+                           [](const CalendarEvent &e) { return e.conditional; }),
+             3);
+    // The main window's "Déclaration" date is the day after the deadline.
+    QCOMPARE(byKey[QStringLiteral("declaration")].first.addDays(1),
+             QDate(2027, 1, 31).addDays(7 * 13));
+}
+
+void TestPregnancyCalendar::maternityLeave_data() {
+    QTest::addColumn<int>("embryos");
+    QTest::addColumn<int>("children");
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+    QTest::newRow("first child") << 1 << 0 << 6 << 10;
+    QTest::newRow("second child") << 1 << 1 << 6 << 10;
+    QTest::newRow("third child") << 1 << 2 << 8 << 18;
+    QTest::newRow("ninth child") << 1 << 8 << 8 << 18;
+    QTest::newRow("twins") << 2 << 0 << 12 << 22;
+    QTest::newRow("twins, third and fourth") << 2 << 2 << 12 << 22;
+}
+
+void TestPregnancyCalendar::maternityLeave() {
+    QFETCH(int, embryos);
+    QFETCH(int, children);
+    QFETCH(int, before);
+    QFETCH(int, after);
+    const MaternityLeave leave = MaternityLeaveFor(embryos, children);
+    QCOMPARE(leave.weeksBefore, before);
+    QCOMPARE(leave.weeksAfter, after);
+    const QDate ddg(2026, 10, 4);
+    for (const CalendarEvent &event : PregnancyCalendar(ddg, embryos, children)) {
+        if (event.key != QLatin1String("conge-maternite"))
+            continue;
+        const QDate term = TermDate(ddg);
+        QCOMPARE(event.first.daysTo(term), 7 * before);
+        QCOMPARE(event.first.daysTo(event.last) + 1, 7 * (before + after));
+    }
+}
+
+void TestPregnancyCalendar::everyStepAgainstChrono() {
+    using namespace testing;
+    namespace chr = std::chrono;
+    const auto sa = [](chr::sys_days ddg, int w, int d = 0) {
+        return ddg + chr::weeks{w - 2} + chr::days{d};
+    };
+    int mismatches = 0;
+    for (QDate d(2023, 1, 1); d <= QDate(2030, 12, 31); d = d.addDays(1)) {
+        const chr::sys_days ddg = toSysDays(d);
+        const chr::sys_days term = plusMonths(ddg, 9);
+        const chr::days one{1};
+        QHash<QString, std::pair<chr::sys_days, chr::sys_days>> expected{
+            {QStringLiteral("echo-t1"), {sa(ddg, 11), sa(ddg, 13, 6)}},
+            {QStringLiteral("declaration"), {sa(ddg, 15) - one, sa(ddg, 15) - one}},
+            {QStringLiteral("marqueurs"), {sa(ddg, 14), sa(ddg, 17, 6)}},
+            {QStringLiteral("consultation-1"), {ddg, plusMonths(ddg, 3) - one}},
+            {QStringLiteral("echo-t2"), {sa(ddg, 20), sa(ddg, 25)}},
+            {QStringLiteral("cent-pour-cent"), {plusMonths(ddg, 5), plusMonths(ddg, 5)}},
+            {QStringLiteral("hgpo"), {sa(ddg, 24), sa(ddg, 28, 6)}},
+            {QStringLiteral("anti-d"), {sa(ddg, 27), sa(ddg, 29)}},
+            {QStringLiteral("echo-t3"), {sa(ddg, 30), sa(ddg, 35)}},
+            {QStringLiteral("anesthesie"), {plusMonths(ddg, 7), plusMonths(ddg, 8) - one}},
+            {QStringLiteral("conge-maternite"),
+             {term - chr::weeks{6}, term + chr::weeks{10} - one}},
+            {QStringLiteral("depassement"), {sa(ddg, 41), sa(ddg, 42) - one}},
+            {QStringLiteral("terme"), {term, term}},
+        };
+        for (int n = 2; n <= 7; ++n)
+            expected.insert(QStringLiteral("consultation-%1").arg(n),
+                            {plusMonths(ddg, n + 1), plusMonths(ddg, n + 2) - one});
+        const QList<CalendarEvent> events = PregnancyCalendar(d, 1, 0);
+        mismatches += events.size() != expected.size();
+        QDate previous;
+        for (const CalendarEvent &event : events) {
+            const auto want = expected.value(event.key);
+            mismatches += event.first != toQDate(want.first) || event.last != toQDate(want.second);
+            mismatches += previous.isValid() && event.first < previous; // in order
+            previous = event.first;
+        }
+        if (mismatches) {
+            qWarning() << "first mismatch for a start on" << d;
+            break;
+        }
+    }
+    QCOMPARE(mismatches, 0);
+}
+
+QTEST_GUILESS_MAIN(TestPregnancyCalendar)
+#include "tst_pregnancycalendar.moc"

@@ -6,6 +6,7 @@
 #include "datefield.h"
 #include "datesgrid.h"
 #include "named.h"
+#include "output/calendarfile.h"
 #include "output/sheetpage.h"
 #include "tavelor/version.h"
 
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -111,9 +113,11 @@ DatingSheetWindow::DatingSheetWindow(Services &services, QWidget *parent)
     setWindowTitle(QStringLiteral("Fiche de datation"));
     setAttribute(Qt::WA_QuitOnClose, false);
 
-    // Two columns: what is entered above, what follows from it below; laid out
-    // to fit a 1366 x 768 laptop screen.
-    auto *grid = new QGridLayout;
+    // Two columns: what is entered above, what follows from it below; the
+    // calendar on a tab of its own; laid out to fit a 1366 x 768 laptop screen.
+    auto *datingPage = named(new QWidget, "sheetDatingPage");
+    auto *grid = new QGridLayout(datingPage);
+    grid->setContentsMargins(4, 4, 4, 4);
     grid->addWidget(buildScanInputs(), 0, 0);
     auto *otherDates = new QVBoxLayout;
     otherDates->addWidget(buildLastPeriodInputs());
@@ -129,12 +133,16 @@ DatingSheetWindow::DatingSheetWindow(Services &services, QWidget *parent)
     tables->addStretch();
     grid->addLayout(tables, 2, 1);
     buildMessages();
+    sheetTabs = named(new QTabWidget, "sheetTabs");
+    sheetTabs->addTab(datingPage, QStringLiteral("Datation"));
+    sheetTabs->addTab(buildCalendarPage(), QStringLiteral("Calendrier de la grossesse"));
 
     auto *layout = new QVBoxLayout(this);
     // The window is always exactly as large as what it holds: a message that
     // appears makes room for itself and never slides over the tables.
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addLayout(grid);
+    layout->addLayout(buildIdentity());
+    layout->addWidget(sheetTabs);
     for (QLabel *message : {sheetNotice, sheetWarnings, sheetStatus})
         layout->addWidget(message);
     layout->addLayout(buildButtons());
@@ -147,9 +155,10 @@ DatingSheetWindow::DatingSheetWindow(Services &services, QWidget *parent)
     connect(sheetPrint, &QPushButton::clicked, this, &DatingSheetWindow::Print);
     connect(sheetPdf, &QPushButton::clicked, this, &DatingSheetWindow::ExportPdf);
     connect(sheetCopy, &QPushButton::clicked, this, &DatingSheetWindow::Copy);
+    connect(sheetIcs, &QPushButton::clicked, this, &DatingSheetWindow::ExportCalendar);
     for (DateField *field : {sheetScanDate, sheetDdr, sheetArtDate})
         connect(field, &DateField::edited, this, &DatingSheetWindow::refresh);
-    for (QSpinBox *box : {sheetLcc, sheetLcc2, sheetCycle})
+    for (QSpinBox *box : {sheetLcc, sheetLcc2, sheetCycle, sheetChildren})
         connect(box, &QSpinBox::valueChanged, this, &DatingSheetWindow::refresh);
     for (QCheckBox *box : {sheetTwins, sheetDdrKnown, sheetDdrReliable})
         connect(box, &QCheckBox::toggled, this, [this] {
@@ -192,9 +201,11 @@ QGroupBox *DatingSheetWindow::buildScanInputs() {
                  withError(sheetScanDate, sheetScanDateError));
     form->addRow(buddyLabel(QStringLiteral("&LCC (mm)"), sheetLcc), sheetLcc);
     form->addRow(sheetTwins);
-    form->addRow(buddyLabel(QStringLiteral("LCC du &2e embryon (mm)"), sheetLcc2), sheetLcc2);
-    form->addRow(buddyLabel(QStringLiteral("Discordance de LCC"), sheetDiscordance),
-                 sheetDiscordance);
+    auto *twins = new QHBoxLayout;
+    twins->addWidget(sheetLcc2);
+    twins->addWidget(buddyLabel(QStringLiteral("Discordance"), sheetDiscordance));
+    twins->addWidget(sheetDiscordance);
+    form->addRow(buddyLabel(QStringLiteral("LCC du &2e embryon (mm)"), sheetLcc2), twins);
     form->addRow(buddyLabel(QStringLiteral("F&ormule de référence"), sheetReference),
                  sheetReference);
     return box;
@@ -213,8 +224,10 @@ QGroupBox *DatingSheetWindow::buildLastPeriodInputs() {
     form->addRow(sheetDdrKnown);
     form->addRow(buddyLabel(QStringLiteral("Date des dernières &règles"), sheetDdr),
                  withError(sheetDdr, sheetDdrError));
-    form->addRow(buddyLabel(QStringLiteral("Durée du c&ycle (jours)"), sheetCycle), sheetCycle);
-    form->addRow(sheetDdrReliable);
+    auto *cycle = new QHBoxLayout;
+    cycle->addWidget(sheetCycle);
+    cycle->addWidget(sheetDdrReliable);
+    form->addRow(buddyLabel(QStringLiteral("Durée du c&ycle (jours)"), sheetCycle), cycle);
     return box;
 }
 
@@ -227,10 +240,46 @@ QGroupBox *DatingSheetWindow::buildAssistedInputs() {
 
     auto *box = named(new QGroupBox(QStringLiteral("Conception assistée")), "sheetArtGroup");
     auto *form = new QFormLayout(box);
-    form->addRow(buddyLabel(QStringLiteral("Conception &assistée"), sheetArt), sheetArt);
+    form->addRow(buddyLabel(QStringLiteral("Conception a&ssistée"), sheetArt), sheetArt);
     form->addRow(buddyLabel(QStringLiteral("Da&te"), sheetArtDate),
                  withError(sheetArtDate, sheetArtDateError));
     return box;
+}
+
+QLayout *DatingSheetWindow::buildIdentity() {
+    // Typed for the exported page only: the program never stores them.
+    sheetPatient = named(new QLineEdit, "sheetPatient");
+    sheetPatient->setMaxLength(PatientMaximumLength);
+    sheetPractice = named(new QLineEdit, "sheetPractice");
+    sheetPractice->setMaxLength(PracticeMaximumLength);
+    auto *row = new QHBoxLayout;
+    row->addWidget(buddyLabel(QStringLiteral("&Patiente"), sheetPatient));
+    row->addWidget(sheetPatient, 2);
+    row->addWidget(buddyLabel(QStringLiteral("Pr&aticien / cabinet"), sheetPractice));
+    row->addWidget(sheetPractice, 3);
+    for (QLineEdit *field : {sheetPatient, sheetPractice})
+        connect(field, &QLineEdit::textEdited, this, [this] { setStatus(QString()); });
+    return row;
+}
+
+QWidget *DatingSheetWindow::buildCalendarPage() {
+    sheetChildren = named(new QSpinBox, "sheetChildren");
+    sheetChildren->setRange(0, MostChildrenInHome);
+    const QList<QStringList> rows = CalendarRows(DatingSheet(), false);
+    sheetCalendar = readOnlyTable("sheetCalendar", rows.first(), 19);
+    sheetCalendar->verticalHeader()->hide();
+
+    auto *page = named(new QWidget, "sheetCalendarPage");
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(4, 4, 4, 4);
+    auto *children = new QHBoxLayout;
+    children->addWidget(buddyLabel(QStringLiteral("Enfants déjà à c&harge"), sheetChildren));
+    children->addWidget(sheetChildren);
+    children->addWidget(new QLabel(QStringLiteral("* selon la situation de la patiente")), 1);
+    layout->addLayout(children);
+    layout->addWidget(sheetCalendar);
+    layout->addStretch();
+    return page;
 }
 
 QGroupBox *DatingSheetWindow::buildScanResults() {
@@ -238,8 +287,7 @@ QGroupBox *DatingSheetWindow::buildScanResults() {
     sheetConception = readOnlyBox("sheetConception");
     auto *box = named(new QGroupBox(QStringLiteral("Datation échographique")), "sheetScanResults");
     auto *form = new QFormLayout(box);
-    form->addRow(buddyLabel(QStringLiteral("Âge à l'échographie"), sheetAgeAtScan),
-                 sheetAgeAtScan);
+    form->addRow(buddyLabel(QStringLiteral("Âge à l'échographie"), sheetAgeAtScan), sheetAgeAtScan);
     form->addRow(buddyLabel(QStringLiteral("Date estimée de conception"), sheetConception),
                  sheetConception);
     return box;
@@ -294,9 +342,10 @@ QLayout *DatingSheetWindow::buildButtons() {
     sheetPrint = named(new QPushButton(QStringLiteral("&Imprimer…")), "sheetPrint");
     sheetPdf = named(new QPushButton(QStringLiteral("&Exporter en PDF…")), "sheetPdf");
     sheetCopy = named(new QPushButton(QStringLiteral("&Copier")), "sheetCopy");
+    sheetIcs = named(new QPushButton(QStringLiteral("E&xporter le calendrier…")), "sheetIcs");
     sheetClose = named(new QPushButton(QStringLiteral("&Fermer")), "sheetClose");
     auto *buttons = named(new QHBoxLayout, "sheetButtons");
-    for (QPushButton *button : {sheetPrint, sheetPdf, sheetCopy})
+    for (QPushButton *button : {sheetPrint, sheetPdf, sheetCopy, sheetIcs})
         buttons->addWidget(button);
     buttons->addStretch();
     buttons->addWidget(sheetClose);
@@ -332,6 +381,11 @@ void DatingSheetWindow::describeForScreenReaders() {
         {sheetPrint, "Imprimer la fiche"},
         {sheetPdf, "Exporter la fiche en PDF"},
         {sheetCopy, "Copier la fiche"},
+        {sheetIcs, "Exporter le calendrier de la grossesse"},
+        {sheetPatient, "Patiente"},
+        {sheetPractice, "Praticien / cabinet"},
+        {sheetChildren, "Enfants déjà à charge"},
+        {sheetCalendar, "Calendrier de la grossesse"},
         {sheetClose, "Fermer la fiche"},
     };
     for (const Description &d : descriptions)
@@ -344,10 +398,12 @@ void DatingSheetWindow::describeForScreenReaders() {
 void DatingSheetWindow::startNewDating(int lcc) {
     {
         const QSignalBlocker quiet[] = {
-            QSignalBlocker(sheetScanDate), QSignalBlocker(sheetLcc),  QSignalBlocker(sheetTwins),
-            QSignalBlocker(sheetLcc2),     QSignalBlocker(sheetDdrKnown), QSignalBlocker(sheetDdr),
-            QSignalBlocker(sheetCycle),    QSignalBlocker(sheetDdrReliable), QSignalBlocker(sheetArt),
-            QSignalBlocker(sheetArtDate)};
+            QSignalBlocker(sheetScanDate), QSignalBlocker(sheetLcc),
+            QSignalBlocker(sheetTwins),    QSignalBlocker(sheetLcc2),
+            QSignalBlocker(sheetDdrKnown), QSignalBlocker(sheetDdr),
+            QSignalBlocker(sheetCycle),    QSignalBlocker(sheetDdrReliable),
+            QSignalBlocker(sheetArt),      QSignalBlocker(sheetArtDate),
+            QSignalBlocker(sheetChildren)};
         sheetScanDate->setDate(m_services.clock.Today());
         sheetLcc->setValue(lcc);
         sheetTwins->setChecked(false);
@@ -358,7 +414,11 @@ void DatingSheetWindow::startNewDating(int lcc) {
         sheetDdrReliable->setChecked(true);
         sheetArt->setCurrentIndex(0);
         sheetArtDate->setDate(QDate());
+        sheetChildren->setValue(0);
+        sheetPatient->clear();
+        sheetPractice->clear();
     }
+    sheetTabs->setCurrentIndex(0);
     enableDependentInputs();
     setStatus(QString());
     refresh();
@@ -402,6 +462,7 @@ std::optional<DatingInputs> DatingSheetWindow::readInputs(QDate today) {
     inputs.cycleDays = sheetCycle->value();
     inputs.lastPeriodReliable = sheetDdrReliable->isChecked();
     inputs.assisted = AssistedConceptions[sheetArt->currentIndex()];
+    inputs.childrenInHome = sheetChildren->value();
 
     // A date not yet whole says so beside its field; a whole one is judged below.
     bool whole = true;
@@ -439,7 +500,7 @@ void DatingSheetWindow::refresh() {
             refused = true;
             QLabel *error = problem.field() == Field::LastPeriod     ? sheetDdrError
                             : problem.field() == Field::AssistedDate ? sheetArtDateError
-                                                                   : sheetScanDateError;
+                                                                     : sheetScanDateError;
             if (error->text().isEmpty())
                 error->setText(RefusalText(problem.kind(), problem.field()));
         }
@@ -458,14 +519,14 @@ void DatingSheetWindow::showSheet(const DatingSheet &sheet) {
     sheetDiscordance->setText(sheet.discordancePercent ? DiscordanceText(*sheet.discordancePercent)
                                                        : QString());
     sheetRetained->setText(sheet.retained() ? LongDateText(sheet.decision.ddg) : QString());
-    sheetRetainedSource->setText(sheet.retained() ? SourceText(*sheet.decision.source)
-                                                  : QString());
+    sheetRetainedSource->setText(sheet.retained() ? SourceText(*sheet.decision.source) : QString());
     sheetRetainedReason->setText(sheet.decision.reason);
     sheetTerm->setText(sheet.retained() ? LongDateText(sheet.term) : QString());
     sheetAgeToday->setText(sheet.ageTodayText);
     sheetTable->showTable(sheet.table);
     showFormulaRows(sheet);
     showCandidates(sheet);
+    showCalendar(sheet);
     sheetNotice->setText(sheet.notice);
     sheetWarnings->setText(sheet.warnings.join(u'\n'));
     // Without a retained dating there is nothing to hand over.
@@ -473,7 +534,7 @@ void DatingSheetWindow::showSheet(const DatingSheet &sheet) {
         m_sheet = sheet;
     else
         m_sheet.reset();
-    for (QPushButton *button : {sheetPrint, sheetPdf, sheetCopy})
+    for (QPushButton *button : {sheetPrint, sheetPdf, sheetCopy, sheetIcs})
         button->setEnabled(sheet.retained());
 }
 
@@ -488,9 +549,10 @@ void DatingSheetWindow::showRefusal() {
     sheetTable->showTable(EmptyDatesTable());
     showFormulaRows(std::nullopt);
     showCandidates(std::nullopt);
+    showCalendar(std::nullopt);
     sheetNotice->setText(QString());
     sheetWarnings->setText(QString());
-    for (QPushButton *button : {sheetPrint, sheetPdf, sheetCopy})
+    for (QPushButton *button : {sheetPrint, sheetPdf, sheetCopy, sheetIcs})
         button->setEnabled(false);
 }
 
@@ -510,15 +572,24 @@ void DatingSheetWindow::showCandidates(const std::optional<DatingSheet> &sheet) 
     fitTable(sheetCandidates);
 }
 
+void DatingSheetWindow::showCalendar(const std::optional<DatingSheet> &sheet) {
+    const QList<QStringList> rows = sheet ? CalendarRows(*sheet, false) : QList<QStringList>{{}};
+    for (int row = 0; row < sheetCalendar->rowCount(); ++row)
+        for (int column = 0; column < sheetCalendar->columnCount(); ++column)
+            sheetCalendar->item(row, column)->setText(rows.value(row + 1).value(column));
+    fitTable(sheetCalendar);
+}
+
 void DatingSheetWindow::fitTable(QTableWidget *table) {
     // The table shows whole: every column as wide as its widest text, the window
     // growing to hold it rather than scrolling or clipping.
     table->resizeColumnsToContents();
     table->resizeRowsToContents();
     const int frame = 2 * table->frameWidth();
-    int width = frame + (table->verticalHeader()->isVisible() || !table->verticalHeader()->isHidden()
-                             ? table->verticalHeader()->sizeHint().width()
-                             : 0);
+    int width =
+        frame + (table->verticalHeader()->isVisible() || !table->verticalHeader()->isHidden()
+                     ? table->verticalHeader()->sizeHint().width()
+                     : 0);
     for (int column = 0; column < table->columnCount(); ++column)
         width += table->columnWidth(column);
     int height = frame + table->horizontalHeader()->sizeHint().height();
@@ -550,7 +621,9 @@ std::optional<SheetDocument> DatingSheetWindow::refreshedDocument() {
     refresh();
     if (!m_sheet)
         return std::nullopt;
-    return SheetDocument{*m_sheet, QLatin1String(Version)};
+    return SheetDocument{*m_sheet, QLatin1String(Version),
+                         CleanField(sheetPatient->text(), PatientMaximumLength),
+                         CleanField(sheetPractice->text(), PracticeMaximumLength)};
 }
 
 void DatingSheetWindow::Print() {
@@ -562,33 +635,55 @@ void DatingSheetWindow::Print() {
         [document](QPagedPaintDevice &device) { PaintSheetOn(device, *document); });
 }
 
+void DatingSheetWindow::saveAs(const SaveRequest &request) {
+    FileDialogService &dialogs = m_services.fileDialogs;
+    QString proposed = QDir(dialogs.defaultSaveFolder()).filePath(request.name);
+    // A failed save says why, then asks again where to save, until the file is
+    // written or the user gives up.
+    for (;;) {
+        const QString chosen =
+            dialogs.askSaveFileName(request.title, proposed, request.filter, request.suffix);
+        if (chosen.isEmpty())
+            return;
+        const QString path = withSuffix(chosen, request.suffix);
+        const std::optional<QString> failure = request.write(path);
+        if (!failure) {
+            setStatus(request.done + QDir::toNativeSeparators(path));
+            return;
+        }
+        m_services.messageBoxes.Show(
+            request.failed +
+                QStringLiteral(" dans\r\n%1\r\n%2").arg(QDir::toNativeSeparators(path), *failure),
+            BoxStyle::OkOnly | BoxStyle::Stop, request.boxTitle);
+        proposed = path;
+    }
+}
+
 void DatingSheetWindow::ExportPdf() {
     const std::optional<SheetDocument> document = refreshedDocument();
     if (!document)
         return;
-    FileDialogService &dialogs = m_services.fileDialogs;
-    QString proposed = QDir(dialogs.defaultSaveFolder()).filePath(SuggestedPdfName(*document));
-    // A failed save says why, then asks again where to save, until the sheet is
-    // written or the user gives up.
-    for (;;) {
-        const QString chosen =
-            dialogs.askSaveFileName(QStringLiteral("Exporter la fiche en PDF"), proposed,
-                                    QStringLiteral("Documents PDF (*.pdf)"), QStringLiteral("pdf"));
-        if (chosen.isEmpty())
-            return;
-        const QString path = withSuffix(chosen, QStringLiteral("pdf"));
-        const std::optional<QString> failure = WriteSheetPdf(*document, path);
-        if (!failure) {
-            setStatus(QStringLiteral("Fiche enregistrée : ") + QDir::toNativeSeparators(path));
-            return;
-        }
-        m_services.messageBoxes.Show(QStringLiteral("La fiche n'a pas pu être enregistrée dans\r\n"
-                                                    "%1\r\n%2")
-                                         .arg(QDir::toNativeSeparators(path), *failure),
-                                     BoxStyle::OkOnly | BoxStyle::Stop,
-                                     QStringLiteral("Exporter en PDF"));
-        proposed = path;
-    }
+    saveAs({QStringLiteral("Exporter la fiche en PDF"), SuggestedPdfName(*document),
+            QStringLiteral("Documents PDF (*.pdf)"), QStringLiteral("pdf"),
+            QStringLiteral("Fiche enregistrée : "),
+            QStringLiteral("La fiche n'a pas pu être enregistrée"),
+            QStringLiteral("Exporter en PDF"), [&document](const QString &path) {
+                return WriteSheetPdf(*document, path);
+            }});
+}
+
+void DatingSheetWindow::ExportCalendar() {
+    const std::optional<SheetDocument> document = refreshedDocument();
+    if (!document)
+        return;
+    const DatingSheet &sheet = document->sheet;
+    saveAs({QStringLiteral("Exporter le calendrier"), SuggestedIcsName(*document),
+            QStringLiteral("Calendriers (*.ics)"), QStringLiteral("ics"),
+            QStringLiteral("Calendrier enregistré : "),
+            QStringLiteral("Le calendrier n'a pas pu être enregistré"),
+            QStringLiteral("Exporter le calendrier"), [&sheet](const QString &path) {
+                return WriteCalendarIcs(sheet.calendar, sheet.decision.ddg, sheet.today, path);
+            }});
 }
 
 void DatingSheetWindow::Copy() {

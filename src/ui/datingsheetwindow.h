@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QCheckBox;
@@ -17,6 +18,7 @@ class QLayout;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class QTabWidget;
 class QTableWidget;
 
 namespace tavelor {
@@ -50,11 +52,14 @@ public:
     void Print();
     void ExportPdf();
     void Copy();
+    void ExportCalendar();
 
 private:
     QGroupBox *buildScanInputs();
     QGroupBox *buildLastPeriodInputs();
     QGroupBox *buildAssistedInputs();
+    QLayout *buildIdentity();
+    QWidget *buildCalendarPage();
     QGroupBox *buildScanResults();
     QGroupBox *buildDecision();
     void buildTables();
@@ -72,6 +77,19 @@ private:
     void showRefusal();
     void showFormulaRows(const std::optional<DatingSheet> &sheet);
     void showCandidates(const std::optional<DatingSheet> &sheet);
+    void showCalendar(const std::optional<DatingSheet> &sheet);
+    // What a save asks and says, and how it writes.
+    struct SaveRequest {
+        QString title;
+        QString name; // proposed in the default folder
+        QString filter;
+        QString suffix;
+        QString done;   // "Fiche enregistrée : " before the path
+        QString failed; // "La fiche n'a pas pu être enregistrée"
+        QString boxTitle;
+        std::function<std::optional<QString>(const QString &)> write;
+    };
+    void saveAs(const SaveRequest &request);
     void fitTable(QTableWidget *table);
     void fitMessages();
     void setStatus(const QString &text);
@@ -115,6 +133,12 @@ private:
     QPushButton *sheetPdf = nullptr;
     QPushButton *sheetCopy = nullptr;
     QPushButton *sheetClose = nullptr;
+    QPushButton *sheetIcs = nullptr;
+    QLineEdit *sheetPatient = nullptr;
+    QLineEdit *sheetPractice = nullptr;
+    QSpinBox *sheetChildren = nullptr;
+    QTableWidget *sheetCalendar = nullptr;
+    QTabWidget *sheetTabs = nullptr;
 };
 
 } // namespace tavelor

@@ -1,6 +1,7 @@
 #include "core/conversions.h"
 #include "core/datingsheet.h"
 #include "core/recalculation.h"
+#include "output/calendarfile.h"
 #include "output/sheettext.h"
 #include "support/windowfixture.h"
 #include "tavelor/version.h"
@@ -32,6 +33,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -89,6 +91,9 @@ private slots:
     void theDecisionDrivenByKeyboard();
     void theReferenceFormulaIsRemembered();
     void nothingRetainedNothingLeaves();
+    void theCalendarFollowsTheRetainedStart();
+    void exportTheCalendar();
+    void identityGoesOnThePageOnly();
 
 private:
     DatingSheetWindow *openSheet();
@@ -472,7 +477,7 @@ void TestDatingSheetWindow::buttonsHaveDistinctAccessKeys() {
             keys << text.at(amp + 1).toLower();
     }
     keys.sort();
-    QCOMPARE(keys.join(QString()), QStringLiteral("2abcdefgilnorty"));
+    QCOMPARE(keys.join(QString()), QStringLiteral("2abcdefghilnoprstxy"));
 
     // Alt+C copies, whatever field has the focus.
     QApplication::clipboard()->clear();
@@ -711,7 +716,7 @@ void TestDatingSheetWindow::theDecisionDrivenByKeyboard() {
     typeInto(QStringLiteral("15092026"));
 
     // A day-5 transfer on 6 October: DDG 1 October, it holds.
-    alt(Qt::Key_A);
+    alt(Qt::Key_S);
     QVERIFY(sheetChild<QComboBox>("sheetArt")->hasFocus());
     for (int i = 0; i < 5; ++i)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
@@ -789,6 +794,101 @@ void TestDatingSheetWindow::nothingRetainedNothingLeaves() {
     QCOMPARE(sheetChild<DatesGrid>("sheetTable")->text(1, 2), QString());
     for (const char *name : {"sheetPrint", "sheetPdf", "sheetCopy"})
         QVERIFY(!sheetChild<QPushButton>(name)->isEnabled());
+}
+
+void TestDatingSheetWindow::theCalendarFollowsTheRetainedStart() {
+    // Scan today (13 December 2026) at 55 mm: DDG 4 October 2026.
+    m_fx->fakes.clock.today = QDate(2026, 12, 13);
+    m_fx->scroll()->setValue(55);
+    DatingSheetWindow *sheet = openSheet();
+    QVERIFY(sheet);
+    auto *tabs = sheetChild<QTabWidget>("sheetTabs");
+    QTest::keyClick(sheetChild<QSpinBox>("sheetLcc"), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(tabs->currentIndex(), 1);
+    auto *calendar = sheetChild<QTableWidget>("sheetCalendar");
+    QVERIFY(calendar->isVisible());
+    const QList<CalendarEvent> events = PregnancyCalendar(QDate(2026, 10, 4), 1, 0);
+    QCOMPARE(calendar->rowCount(), int(events.size()));
+    for (int row = 0; row < calendar->rowCount(); ++row) {
+        QVERIFY(calendar->item(row, 0)->text().startsWith(events[row].title));
+        QCOMPARE(calendar->item(row, 1)->text(), ShortDateText(events[row].first));
+        QCOMPARE(calendar->item(row, 3)->text(), events[row].window);
+    }
+    // Three children in the home already, by keyboard: 8 + 18 weeks of leave.
+    QTest::keyClick(calendar, Qt::Key_H, Qt::AltModifier);
+    QVERIFY(sheetChild<QSpinBox>("sheetChildren")->hasFocus());
+    QTest::keyClick(sheetChild<QSpinBox>("sheetChildren"), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(sheetChild<QSpinBox>("sheetChildren"), QStringLiteral("3"));
+    const QList<CalendarEvent> third = PregnancyCalendar(QDate(2026, 10, 4), 1, 3);
+    QCOMPARE(sheet->sheet()->calendar.size(), third.size());
+    for (qsizetype i = 0; i < third.size(); ++i)
+        if (third[i].key == QLatin1String("conge-maternite"))
+            QCOMPARE(calendar->item(int(i), 1)->text(), ShortDateText(third[i].first));
+    // A DDR that holds moves every step with it.
+    QTest::keyClick(sheetChild<QSpinBox>("sheetChildren"), Qt::Key_Backtab,
+                    Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(tabs->currentIndex(), 0);
+    sheetChild<QCheckBox>("sheetDdrKnown")->setChecked(true);
+    sheetChild<DateField>("sheetDdr")->setDate(QDate(2026, 9, 15)); // DDG 29 September
+    QCOMPARE(sheet->sheet()->calendar.first().first, QDate(2026, 9, 29));
+    QCOMPARE(calendar->item(0, 1)->text(), QStringLiteral("29/09/2026"));
+    // A new dating starts on the first tab, with no children.
+    sheet->close();
+    QCOMPARE(openSheet(), sheet);
+    QCOMPARE(tabs->currentIndex(), 0);
+    QCOMPARE(sheetChild<QSpinBox>("sheetChildren")->value(), 0);
+}
+
+void TestDatingSheetWindow::exportTheCalendar() {
+    m_fx->fakes.clock.today = QDate(2026, 12, 13);
+    m_fx->scroll()->setValue(55);
+    DatingSheetWindow *sheet = openSheet();
+    QVERIFY(sheet);
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    FakeFileDialogs &dialogs = m_fx->fakes.fileDialogs;
+    dialogs.folder = temp.path();
+    sheetChild<QLineEdit>("sheetPatient")->setText(QStringLiteral("DUPONT Marie"));
+    dialogs.answers = {temp.filePath(QStringLiteral("dupont"))};
+    auto *ics = sheetChild<QPushButton>("sheetIcs");
+    QCOMPARE(ics->text(), QStringLiteral("E&xporter le calendrier…"));
+    QTest::mouseClick(ics, Qt::LeftButton);
+    QCOMPARE(dialogs.asked.size(), 1);
+    // The term: 4 October 2026 + 9 months.
+    QCOMPARE(dialogs.asked[0].suggestedPath,
+             temp.filePath(QStringLiteral("calendrier-grossesse-DUPONT-Marie-2027-07-04.ics")));
+    QCOMPARE(dialogs.asked[0].defaultSuffix, QStringLiteral("ics"));
+    const QString written = temp.filePath(QStringLiteral("dupont.ics"));
+    QFile file(written);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    QCOMPARE(content,
+             CalendarIcs(sheet->sheet()->calendar, QDate(2026, 10, 4), QDate(2026, 12, 13)));
+    QVERIFY(!content.contains("DUPONT"));
+    QCOMPARE(sheetChild<QLabel>("sheetStatus")->text(),
+             QStringLiteral("Calendrier enregistré : ") + written);
+}
+
+void TestDatingSheetWindow::identityGoesOnThePageOnly() {
+    m_fx->scroll()->setValue(55);
+    DatingSheetWindow *sheet = openSheet();
+    QVERIFY(sheet);
+    auto *patient = sheetChild<QLineEdit>("sheetPatient");
+    QTest::keyClick(sheetChild<QSpinBox>("sheetLcc"), Qt::Key_P, Qt::AltModifier);
+    QVERIFY(patient->hasFocus());
+    QTest::keyClicks(patient, QStringLiteral("<b>Marie</b>"));
+    QCOMPARE(patient->maxLength(), PatientMaximumLength);
+    QCOMPARE(sheetChild<QLineEdit>("sheetPractice")->maxLength(), PracticeMaximumLength);
+    QApplication::clipboard()->clear();
+    sheet->Copy();
+    const QMimeData *copied = QApplication::clipboard()->mimeData();
+    QVERIFY(copied->text().contains(QStringLiteral("Patiente : <b>Marie</b>")));
+    QVERIFY(copied->html().contains(QStringLiteral("Patiente : &lt;b&gt;Marie&lt;/b&gt;")));
+    QCOMPARE(m_fx->fakes.preferences.writes, 0); // never stored
+    // Gone with a new dating.
+    sheet->close();
+    QCOMPARE(openSheet(), sheet);
+    QCOMPARE(patient->text(), QString());
 }
 
 QTEST_MAIN(TestDatingSheetWindow)

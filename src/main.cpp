@@ -23,8 +23,8 @@ int main(int argc, char *argv[]) {
     tavelor::QtFileDialog fileDialogs;
     tavelor::QtPrintPreview printPreview;
     tavelor::QtPreferences preferences;
-    tavelor::Services services{clock,       messageBoxes, launcher,    program,    program,
-                               fileDialogs, printPreview, preferences};
+    tavelor::Services services{clock,   messageBoxes, launcher,     program,
+                               program, fileDialogs,  printPreview, preferences};
 
     tavelor::Form1 window(services);
     window.show();

@@ -138,11 +138,12 @@ DatingDecision DecideDating(const DecisionInputs &inputs) {
     } else if (inputs.lastPeriodDdg) {
         decision.source = DatingSource::LastPeriod;
         decision.ddg = *inputs.lastPeriodDdg;
-        decision.reason = QStringLiteral("LCC hors du domaine de %1 (%2) : datation par la DDR "
-                                         "retenue%3.")
-                              .arg(inputs.scanFormula, inputs.scanDomain,
-                                   inputs.lastPeriodReliable ? QString()
-                                                             : QStringLiteral(", bien que non fiable"));
+        decision.reason =
+            QStringLiteral("LCC hors du domaine de %1 (%2) : datation par la DDR "
+                           "retenue%3.")
+                .arg(inputs.scanFormula, inputs.scanDomain,
+                     inputs.lastPeriodReliable ? QString()
+                                               : QStringLiteral(", bien que non fiable"));
     } else {
         decision.reason = QStringLiteral("LCC hors du domaine de %1 (%2) et aucune autre date : "
                                          "pas de datation retenue.")

@@ -110,7 +110,9 @@ QString RefusalText(DatingSheetError::Kind kind, DatingSheetError::Field field) 
         break;
     }
     if (field == Field::Cycle)
-        return QStringLiteral("Cycle de %1 à %2 jours").arg(ShortestCycleDays).arg(LongestCycleDays);
+        return QStringLiteral("Cycle de %1 à %2 jours")
+            .arg(ShortestCycleDays)
+            .arg(LongestCycleDays);
     if (field == Field::Children)
         return QStringLiteral("De 0 à %1 enfants").arg(MostChildrenInHome);
     return QStringLiteral("LCC de %1 à %2 mm").arg(LccMinimum).arg(LccMaximum);

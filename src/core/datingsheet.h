@@ -91,7 +91,7 @@ struct DatingSheet {
     QString ageTodayText;
     DatesTable table;
     QList<CalendarEvent> calendar; // the follow-up from the retained DDG
-    QString notice; // a formula far from the reference: empty, or one sentence
+    QString notice;                // a formula far from the reference: empty, or one sentence
     // Sentences about results that must not be read as they stand: an age past
     // 42 weeks today (then no age today is given), a length past the first
     // trimester's dating window.

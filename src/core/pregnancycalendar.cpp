@@ -39,21 +39,27 @@ QList<CalendarEvent> PregnancyCalendar(QDate ddg, int embryos, int childrenInHom
     QList<CalendarEvent> events;
     const auto add = [&](const char *key, const QString &title, QDate first, QDate last,
                          bool conditional = false) {
-        events.append({QLatin1String(key), title, first, last, WeeksText(ddg, first, last),
-                       conditional});
+        events.append(
+            {QLatin1String(key), title, first, last, WeeksText(ddg, first, last), conditional});
     };
-    const auto weeks = [ddg](int w, int d = 0) { return DayAtWeeks(ddg, w, d); };
-    const auto months = [ddg](int n) { return AddMonths(ddg, n); };
-    const auto dayBefore = [](QDate day) { return AddDays(day, -1); };
+    const auto weeks = [ddg](int w, int d = 0) {
+        return DayAtWeeks(ddg, w, d);
+    };
+    const auto months = [ddg](int n) {
+        return AddMonths(ddg, n);
+    };
+    const auto dayBefore = [](QDate day) {
+        return AddDays(day, -1);
+    };
 
-    add("echo-t1", QStringLiteral("Échographie du 1er trimestre et dépistage combiné"),
-        weeks(11), weeks(13, 6));
+    add("echo-t1", QStringLiteral("Échographie du 1er trimestre et dépistage combiné"), weeks(11),
+        weeks(13, 6));
     add("declaration", QStringLiteral("Déclaration de grossesse (au plus tard)"),
         dayBefore(weeks(15)), dayBefore(weeks(15)));
     add("marqueurs", QStringLiteral("Marqueurs sériques seuls (si dépistage combiné non fait)"),
         weeks(14), weeks(17, 6), true);
-    add("consultation-1", QStringLiteral("Consultation prénatale 1 (avant la fin du 3e mois)"),
-        ddg, dayBefore(months(3)));
+    add("consultation-1", QStringLiteral("Consultation prénatale 1 (avant la fin du 3e mois)"), ddg,
+        dayBefore(months(3)));
     for (int n = 2; n <= 7; ++n)
         add(qPrintable(QStringLiteral("consultation-%1").arg(n)),
             QStringLiteral("Consultation prénatale %1").arg(n), months(n + 1),
@@ -76,8 +82,9 @@ QList<CalendarEvent> PregnancyCalendar(QDate ddg, int embryos, int childrenInHom
         dayBefore(weeks(42)));
     add("terme", QStringLiteral("Terme prévu"), term, term);
 
-    std::stable_sort(events.begin(), events.end(),
-                     [](const CalendarEvent &a, const CalendarEvent &b) { return a.first < b.first; });
+    std::stable_sort(
+        events.begin(), events.end(),
+        [](const CalendarEvent &a, const CalendarEvent &b) { return a.first < b.first; });
     return events;
 }
 

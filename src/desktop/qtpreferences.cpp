@@ -12,9 +12,10 @@ const QString ReferenceKey = QStringLiteral("datation/formuleDeReference");
 } // namespace
 
 QtPreferences::QtPreferences(QString path)
-    : m_path(path.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                                  QStringLiteral("/tavelor/tavelor.conf")
-                            : std::move(path)) {}
+    : m_path(path.isEmpty()
+                 ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                       QStringLiteral("/tavelor/tavelor.conf")
+                 : std::move(path)) {}
 
 std::optional<DatingFormula::Id> QtPreferences::referenceFormula() const {
     const QSettings settings(m_path, QSettings::IniFormat);

@@ -24,8 +24,7 @@ icaltimetype dateValue(QDate date) {
 
 QByteArray uidFor(QDate ddg, const QString &key) {
     const QByteArray seed = ddg.toString(Qt::ISODate).toUtf8() + '/' + key.toUtf8();
-    return QCryptographicHash::hash(seed, QCryptographicHash::Sha256).toHex().left(32) +
-           "@tavelor";
+    return QCryptographicHash::hash(seed, QCryptographicHash::Sha256).toHex().left(32) + "@tavelor";
 }
 
 struct ComponentFree {
@@ -50,15 +49,16 @@ QByteArray CalendarIcs(const QList<CalendarEvent> &events, QDate ddg, QDate stam
     stamped.zone = icaltimezone_get_utc_timezone();
     for (const CalendarEvent &event : events) {
         icalcomponent *vevent = icalcomponent_new(ICAL_VEVENT_COMPONENT);
-        icalcomponent_add_property(vevent, icalproperty_new_uid(uidFor(ddg, event.key).constData()));
+        icalcomponent_add_property(vevent,
+                                   icalproperty_new_uid(uidFor(ddg, event.key).constData()));
         icalcomponent_add_property(vevent, icalproperty_new_dtstamp(stamped));
         icalcomponent_add_property(vevent, icalproperty_new_dtstart(dateValue(event.first)));
         icalcomponent_add_property(vevent,
                                    icalproperty_new_dtend(dateValue(event.last.addDays(1))));
         icalcomponent_add_property(vevent,
                                    icalproperty_new_summary(event.title.toUtf8().constData()));
-        icalcomponent_add_property(
-            vevent, icalproperty_new_description(event.window.toUtf8().constData()));
+        icalcomponent_add_property(vevent,
+                                   icalproperty_new_description(event.window.toUtf8().constData()));
         // A day's step does not make the day busy.
         icalcomponent_add_property(vevent, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
         icalcomponent_add_component(calendar.get(), vevent);
@@ -69,8 +69,8 @@ QByteArray CalendarIcs(const QList<CalendarEvent> &events, QDate ddg, QDate stam
     return ics;
 }
 
-std::optional<QString> WriteCalendarIcs(const QList<CalendarEvent> &events, QDate ddg,
-                                        QDate stamp, const QString &path) {
+std::optional<QString> WriteCalendarIcs(const QList<CalendarEvent> &events, QDate ddg, QDate stamp,
+                                        const QString &path) {
     const QByteArray ics = CalendarIcs(events, ddg, stamp);
     return SaveAtomically(path, [&ics](QIODevice &file) { return file.write(ics) == ics.size(); });
 }

@@ -21,7 +21,7 @@ namespace tavelor {
 QByteArray CalendarIcs(const QList<CalendarEvent> &events, QDate ddg, QDate stamp);
 
 // Writes it atomically; on failure gives the cause as one French sentence.
-std::optional<QString> WriteCalendarIcs(const QList<CalendarEvent> &events, QDate ddg,
-                                        QDate stamp, const QString &path);
+std::optional<QString> WriteCalendarIcs(const QList<CalendarEvent> &events, QDate ddg, QDate stamp,
+                                        const QString &path);
 
 } // namespace tavelor

@@ -226,12 +226,13 @@ SheetLayout PaintCalendarPage(QPainter &painter, const QRectF &pageRect,
     layout.blocks << term;
     y += TermHeight + 50;
 
-    layout.blocks << write.table(y, CalendarRows(document.sheet, true), CalendarColumns,
-                                 RowHeight, CalendarSize);
+    layout.blocks << write.table(y, CalendarRows(document.sheet, true), CalendarColumns, RowHeight,
+                                 CalendarSize);
     y = layout.blocks.last().bottom() + 30;
     const QRectF note(Margin, y, Width, FactHeight);
-    write.text(note, QStringLiteral("* selon votre situation : parlez-en avec votre sage-femme ou "
-                                    "votre médecin."),
+    write.text(note,
+               QStringLiteral("* selon votre situation : parlez-en avec votre sage-femme ou "
+                              "votre médecin."),
                pageFont(CalendarSize));
     layout.blocks << note;
 

@@ -51,7 +51,9 @@ QList<SheetFact> SheetFacts(const SheetDocument &document) {
     const DatingSheet &sheet = document.sheet;
     const DatingInputs &in = sheet.inputs;
     const FormulaReading &reference = sheet.reference();
-    const auto mm = [](int lcc) { return IntegerText(lcc) + QStringLiteral(" mm"); };
+    const auto mm = [](int lcc) {
+        return IntegerText(lcc) + QStringLiteral(" mm");
+    };
     QList<SheetFact> facts{
         {QStringLiteral("Date de l'échographie"), ShortDateText(sheet.scanDate)},
         {QStringLiteral("LCC"), mm(in.lcc)},
@@ -68,9 +70,9 @@ QList<SheetFact> SheetFacts(const SheetDocument &document) {
     if (in.lastPeriod)
         facts.append({QStringLiteral("DDR"), LastPeriodText(in)});
     if (in.assisted != AssistedConception::None)
-        facts.append({QStringLiteral("Conception assistée"),
-                      AssistedConceptionText(in.assisted) + QStringLiteral(" le ") +
-                          ShortDateText(in.assistedDate)});
+        facts.append({QStringLiteral("Conception assistée"), AssistedConceptionText(in.assisted) +
+                                                                 QStringLiteral(" le ") +
+                                                                 ShortDateText(in.assistedDate)});
     return facts;
 }
 
@@ -187,8 +189,8 @@ QString SheetHtml(const SheetDocument &document) {
                    SheetHeading().toHtmlEscaped() + QStringLiteral("</h1>");
     // Typed by the user: shown as text, never read as markup.
     if (!IdentityLine(document).isEmpty())
-        html += QStringLiteral("<p>") + IdentityLine(document).toHtmlEscaped() +
-                QStringLiteral("</p>");
+        html +=
+            QStringLiteral("<p>") + IdentityLine(document).toHtmlEscaped() + QStringLiteral("</p>");
     for (const QList<SheetFact> &facts : {SheetFacts(document), DecisionFacts(document.sheet)})
         for (const SheetFact &fact : facts)
             html += QStringLiteral("<p><b>") + fact.label.toHtmlEscaped() +
@@ -277,8 +279,7 @@ QList<QStringList> CalendarRows(const DatingSheet &sheet, bool longDates) {
 
 QString SuggestedPdfName(const SheetDocument &document) {
     return withPatient(QStringLiteral("fiche-datation"), document) + u'-' +
-           document.sheet.scanDate.toString(QStringLiteral("yyyy-MM-dd")) +
-           QStringLiteral(".pdf");
+           document.sheet.scanDate.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".pdf");
 }
 
 QString SuggestedIcsName(const SheetDocument &document) {

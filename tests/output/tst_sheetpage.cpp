@@ -430,8 +430,8 @@ void TestSheetPage::identityAndFileNames() {
     const QString middle = typed.isEmpty() ? QString() : typed + u'-';
     QCOMPARE(pdf, QStringLiteral("fiche-datation-") + middle + QStringLiteral("2024-03-15.pdf"));
     // The term: 15 March 2024 - 70 days = 5 January, + 9 months.
-    QCOMPARE(ics, QStringLiteral("calendrier-grossesse-") + middle +
-                      QStringLiteral("2024-10-05.ics"));
+    QCOMPARE(ics,
+             QStringLiteral("calendrier-grossesse-") + middle + QStringLiteral("2024-10-05.ics"));
     for (const QString &name : {pdf, ics}) {
         QVERIFY(!name.contains(u'/') && !name.contains(QChar()) && !name.startsWith(u'.'));
         QCOMPARE(name.count(u'.'), 1);

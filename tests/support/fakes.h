@@ -139,8 +139,8 @@ struct FakeServices {
     FakeFileDialogs fileDialogs;
     FakePrintPreview printPreview;
     FakePreferences preferences;
-    Services services{clock,       boxes,        launcher,   program, program,
-                      fileDialogs, printPreview, preferences};
+    Services services{clock,   boxes,       launcher,     program,
+                      program, fileDialogs, printPreview, preferences};
 };
 
 } // namespace tavelor::testing

@@ -3,6 +3,7 @@
 //   bench_window                       all benchmarks, then the ratios
 //   bench_window --child=tavelor|bare  one start-up, used by the start-up benchmark
 #include "core/datingsheet.h"
+#include "output/calendarfile.h"
 #include "output/sheetpage.h"
 #include "support/windowfixture.h"
 #include "ui/appsetup.h"
@@ -127,7 +128,7 @@ void BM_DatingSheetUpdateEveryInput(benchmark::State &state) {
 }
 BENCHMARK(BM_DatingSheetUpdateEveryInput)->Unit(benchmark::kMicrosecond);
 
-// Writing the dating sheet's PDF: layout, text, embedded fonts, atomic save.
+// Writing the dating sheet's two-page PDF: layout, text, embedded fonts, atomic save.
 void BM_ExportPdf(benchmark::State &state) {
     const SheetDocument document{ComputeDatingSheet(84, QDate(2024, 1, 12), QDate(2024, 3, 15)),
                                  QStringLiteral("1.0.0")};
@@ -139,6 +140,18 @@ void BM_ExportPdf(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_ExportPdf)->Unit(benchmark::kMillisecond);
+
+// Writing the pregnancy's calendar file through libical, atomically.
+void BM_ExportIcs(benchmark::State &state) {
+    const DatingSheet sheet = ComputeDatingSheet(84, QDate(2024, 1, 12), QDate(2024, 3, 15));
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("calendrier.ics"));
+    for (auto _ : state) {
+        if (WriteCalendarIcs(sheet.calendar, sheet.decision.ddg, sheet.today, path))
+            state.SkipWithError("export failed");
+    }
+}
+BENCHMARK(BM_ExportIcs)->Unit(benchmark::kMillisecond);
 
 struct ChildRun {
     double exposedMs = 0; // from spawning the process to its first exposed window

@@ -13,9 +13,11 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTest>
 
 int main(int argc, char *argv[]) {
@@ -74,5 +76,22 @@ int main(int argc, char *argv[]) {
                                 {*sheet->sheet(), QStringLiteral("1.0.0")});
     }
     ok = page.save(out.filePath(QStringLiteral("tavelor-page-decision.png"))) && ok;
+
+    // The calendar tab, for a patient whose name is typed, and her page.
+    qobject_cast<QLineEdit *>(child("sheetPatient"))->setText(QStringLiteral("DUPONT Marie"));
+    qobject_cast<QLineEdit *>(child("sheetPractice"))
+        ->setText(QStringLiteral("Cabinet du Dr Martin, 12 rue des Lilas, Quimper"));
+    sheet->findChild<QTabWidget *>(QStringLiteral("sheetTabs"))->setCurrentIndex(1);
+    QApplication::processEvents();
+    ok = sheet->grab().save(out.filePath(QStringLiteral("tavelor-sheet-calendar.png"))) && ok;
+    QImage calendarPage(827, 1169, QImage::Format_RGB32);
+    {
+        QPainter painter(&calendarPage);
+        tavelor::SheetDocument document{*sheet->sheet(), QStringLiteral("1.0.0")};
+        document.patient = QStringLiteral("DUPONT Marie");
+        document.practice = QStringLiteral("Cabinet du Dr Martin, 12 rue des Lilas, Quimper");
+        tavelor::PaintCalendarPage(painter, QRectF(0, 0, 827, 1169), document);
+    }
+    ok = calendarPage.save(out.filePath(QStringLiteral("tavelor-page-calendar.png"))) && ok;
     return ok ? 0 : 1;
 }

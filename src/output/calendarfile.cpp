@@ -64,7 +64,7 @@ QByteArray CalendarIcs(const QList<CalendarEvent> &events, QDate ddg, QDate stam
         icalcomponent_add_component(calendar.get(), vevent);
     }
     char *text = icalcomponent_as_ical_string_r(calendar.get());
-    const QByteArray ics(text);
+    QByteArray ics(text);
     std::free(text);
     return ics;
 }

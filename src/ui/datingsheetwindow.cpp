@@ -87,6 +87,10 @@ QTableWidget *readOnlyTable(const char *name, const QStringList &columns, int ro
     table->setWordWrap(false);
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // One line of text a row, set once: measuring every row at every refresh
+    // would only find the same height.
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 4);
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < table->columnCount(); ++column) {
             auto *cell = new QTableWidgetItem;
@@ -136,6 +140,7 @@ DatingSheetWindow::DatingSheetWindow(Services &services, QWidget *parent)
     sheetTabs = named(new QTabWidget, "sheetTabs");
     sheetTabs->addTab(datingPage, QStringLiteral("Datation"));
     sheetTabs->addTab(buildCalendarPage(), QStringLiteral("Calendrier de la grossesse"));
+    connect(sheetTabs, &QTabWidget::currentChanged, this, &DatingSheetWindow::fillCalendar);
 
     auto *layout = new QVBoxLayout(this);
     // The window is always exactly as large as what it holds: a message that
@@ -573,6 +578,18 @@ void DatingSheetWindow::showCandidates(const std::optional<DatingSheet> &sheet) 
 }
 
 void DatingSheetWindow::showCalendar(const std::optional<DatingSheet> &sheet) {
+    // Filled when its tab is shown: the dating's refresh stays light.
+    m_calendarShown = sheet;
+    m_calendarStale = true;
+    if (sheetTabs->currentIndex() == CalendarTab)
+        fillCalendar();
+}
+
+void DatingSheetWindow::fillCalendar() {
+    if (!m_calendarStale)
+        return;
+    m_calendarStale = false;
+    const std::optional<DatingSheet> &sheet = m_calendarShown;
     const QList<QStringList> rows = sheet ? CalendarRows(*sheet, false) : QList<QStringList>{{}};
     for (int row = 0; row < sheetCalendar->rowCount(); ++row)
         for (int column = 0; column < sheetCalendar->columnCount(); ++column)
@@ -584,7 +601,6 @@ void DatingSheetWindow::fitTable(QTableWidget *table) {
     // The table shows whole: every column as wide as its widest text, the window
     // growing to hold it rather than scrolling or clipping.
     table->resizeColumnsToContents();
-    table->resizeRowsToContents();
     const int frame = 2 * table->frameWidth();
     int width =
         frame + (table->verticalHeader()->isVisible() || !table->verticalHeader()->isHidden()

@@ -78,6 +78,7 @@ private:
     void showFormulaRows(const std::optional<DatingSheet> &sheet);
     void showCandidates(const std::optional<DatingSheet> &sheet);
     void showCalendar(const std::optional<DatingSheet> &sheet);
+    void fillCalendar();
     // What a save asks and says, and how it writes.
     struct SaveRequest {
         QString title;
@@ -139,6 +140,9 @@ private:
     QSpinBox *sheetChildren = nullptr;
     QTableWidget *sheetCalendar = nullptr;
     QTabWidget *sheetTabs = nullptr;
+    static constexpr int CalendarTab = 1;
+    std::optional<DatingSheet> m_calendarShown;
+    bool m_calendarStale = true;
 };
 
 } // namespace tavelor

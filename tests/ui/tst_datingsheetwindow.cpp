@@ -831,6 +831,8 @@ void TestDatingSheetWindow::theCalendarFollowsTheRetainedStart() {
     sheetChild<QCheckBox>("sheetDdrKnown")->setChecked(true);
     sheetChild<DateField>("sheetDdr")->setDate(QDate(2026, 9, 15)); // DDG 29 September
     QCOMPARE(sheet->sheet()->calendar.first().first, QDate(2026, 9, 29));
+    QTest::keyClick(sheetChild<QSpinBox>("sheetLcc"), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(tabs->currentIndex(), 1);
     QCOMPARE(calendar->item(0, 1)->text(), QStringLiteral("29/09/2026"));
     // A new dating starts on the first tab, with no children.
     sheet->close();

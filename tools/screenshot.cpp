@@ -84,6 +84,9 @@ int main(int argc, char *argv[]) {
     sheet->findChild<QTabWidget *>(QStringLiteral("sheetTabs"))->setCurrentIndex(1);
     QApplication::processEvents();
     ok = sheet->grab().save(out.filePath(QStringLiteral("tavelor-sheet-calendar.png"))) && ok;
+    sheet->findChild<QTabWidget *>(QStringLiteral("sheetTabs"))->setCurrentIndex(2);
+    QApplication::processEvents();
+    ok = sheet->grab().save(out.filePath(QStringLiteral("tavelor-sheet-chart.png"))) && ok;
     QImage calendarPage(827, 1169, QImage::Format_RGB32);
     {
         QPainter painter(&calendarPage);

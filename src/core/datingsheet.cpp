@@ -1,6 +1,7 @@
 #include "datingsheet.h"
 
 #include "conversions.h"
+#include "intergrowth.h"
 #include "recalculation.h"
 
 #include <QStringList>
@@ -178,6 +179,15 @@ DatingSheet ComputeDatingSheet(const DatingInputs &inputs) {
             PregnancyCalendar(sheet.decision.ddg, inputs.secondLcc ? 2 : 1, inputs.childrenInHome);
     } else {
         sheet.table = EmptyDatesTable();
+    }
+    QList<int> lengths{sheet.lcc};
+    if (inputs.secondLcc)
+        lengths << qMin(inputs.lcc, *inputs.secondLcc);
+    for (const int lcc : lengths) {
+        if (!reference.covers(lcc))
+            continue;
+        const int days = reference.days(lcc);
+        sheet.chartPoints.append({lcc, days, CentileSentence(lcc, days)});
     }
     sheet.notice = reference.covers(sheet.lcc) ? noticeFor(sheet) : QString();
     sheet.warnings = warningsFor(sheet);

@@ -91,6 +91,15 @@ struct DatingSheet {
     QString ageTodayText;
     DatesTable table;
     QList<CalendarEvent> calendar; // the follow-up from the retained DDG
+    // Each embryo's point on the chart: its length and its age at the scan by the
+    // reference formula (none outside the formula's domain), and where that age
+    // lies among the INTERGROWTH-21st centiles; the dated embryo first.
+    struct ChartPoint {
+        int lcc = 0;
+        int ageDays = 0;
+        QString sentence; // "LCC 62 mm : 12 SA + 4 j, entre le 10e et le 50e centile ..."
+    };
+    QList<ChartPoint> chartPoints;
     QString notice;                // a formula far from the reference: empty, or one sentence
     // Sentences about results that must not be read as they stand: an age past
     // 42 weeks today (then no age today is given), a length past the first

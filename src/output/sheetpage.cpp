@@ -1,5 +1,6 @@
 #include "sheetpage.h"
 
+#include "lccchart.h"
 #include "savefile.h"
 
 #include <QFontMetricsF>
@@ -39,6 +40,9 @@ constexpr double FactValueLeft = 640;
 // The formulas table: name and age columns hold "Robinson (1975, BMUS 2009)"
 // and "13 sem. et 3 j. d'améno." at 8.5 pt; the others a date, "+6 j", a domain.
 const QList<double> FormulaColumns{520, 520, 290, 200, 270};
+// The dates table's width, leaving room for the chart beside it.
+constexpr double DatesWidth = 1100;
+constexpr double ChartTextSize = 24; // 7 pt
 // The candidates table: "Conception assistée", a date, an age, a date, a gap.
 const QList<double> CandidateColumns{400, 300, 560, 300, 240};
 // Room for the decision's reason on up to two lines.
@@ -117,7 +121,10 @@ public:
             }
             y += rowHeight;
         }
-        return QRectF(Margin, top, Width, y - top);
+        double width = 0;
+        for (const double w : widths)
+            width += w;
+        return QRectF(Margin, top, width, y - top);
     }
 
 private:
@@ -175,11 +182,17 @@ SheetLayout PaintSheetPage(QPainter &painter, const QRectF &pageRect,
                                  FormulasSize);
     y = layout.blocks.last().bottom() + 50;
 
-    // The dates table in the main window's proportions: labels two fifths.
-    const double fifth = Width / 5;
+    // The dates table in the main window's proportions (labels two fifths), and
+    // the chart of the measurement beside it, as on the screen.
+    const double fifth = DatesWidth / 5;
     layout.blocks << write.table(y, TableRows(document), {2 * fifth, fifth, fifth, fifth},
                                  RowHeight, DatesSize);
-    y = layout.blocks.last().bottom() + 70;
+    const QRectF table = layout.blocks.last();
+    const QRectF chart(Margin + DatesWidth + 40, y, Width - DatesWidth - 40, table.height());
+    const ChartLayout drawn = PaintLccChart(painter, chart, &document.sheet, ChartTextSize);
+    layout.clipped << drawn.clipped;
+    layout.blocks << chart;
+    y = table.bottom() + 70;
 
     layout.blocks << write.table(y, FormulaRows(document), FormulaColumns, RowHeight, FormulasSize);
     y = layout.blocks.last().bottom() + 40;

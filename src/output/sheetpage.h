@@ -22,7 +22,7 @@ inline constexpr double PageHeight = 2970;
 // not fit its room.
 struct SheetLayout {
     // heading, facts entered, dating retained, reason, candidates table, dates
-    // table, formulas table, messages, footer
+    // table, chart, formulas table, messages, footer
     QList<QRectF> blocks;
     QStringList clipped;
 };

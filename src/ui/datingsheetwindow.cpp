@@ -5,6 +5,7 @@
 #include "core/recalculation.h"
 #include "datefield.h"
 #include "datesgrid.h"
+#include "lccchartwidget.h"
 #include "named.h"
 #include "output/calendarfile.h"
 #include "output/sheetpage.h"
@@ -140,6 +141,9 @@ DatingSheetWindow::DatingSheetWindow(Services &services, QWidget *parent)
     sheetTabs = named(new QTabWidget, "sheetTabs");
     sheetTabs->addTab(datingPage, QStringLiteral("Datation"));
     sheetTabs->addTab(buildCalendarPage(), QStringLiteral("Calendrier de la grossesse"));
+    sheetChart = named(new LccChartWidget, "sheetChart");
+    sheetChart->setAccessibleName(QStringLiteral("Courbe de la LCC selon l'âge gestationnel"));
+    sheetTabs->addTab(sheetChart, QStringLiteral("Courbe"));
     connect(sheetTabs, &QTabWidget::currentChanged, this, &DatingSheetWindow::fillCalendar);
 
     auto *layout = new QVBoxLayout(this);
@@ -290,11 +294,14 @@ QWidget *DatingSheetWindow::buildCalendarPage() {
 QGroupBox *DatingSheetWindow::buildScanResults() {
     sheetAgeAtScan = readOnlyBox("sheetAgeAtScan");
     sheetConception = readOnlyBox("sheetConception");
+    sheetCentile = named(new QLabel, "sheetCentile");
+    sheetCentile->setTextFormat(Qt::PlainText);
     auto *box = named(new QGroupBox(QStringLiteral("Datation échographique")), "sheetScanResults");
     auto *form = new QFormLayout(box);
     form->addRow(buddyLabel(QStringLiteral("Âge à l'échographie"), sheetAgeAtScan), sheetAgeAtScan);
     form->addRow(buddyLabel(QStringLiteral("Date estimée de conception"), sheetConception),
                  sheetConception);
+    form->addRow(sheetCentile);
     return box;
 }
 
@@ -532,6 +539,12 @@ void DatingSheetWindow::showSheet(const DatingSheet &sheet) {
     showFormulaRows(sheet);
     showCandidates(sheet);
     showCalendar(sheet);
+    sheetChart->showSheet(sheet);
+    QStringList centiles;
+    // Each sentence on two lines, so the column keeps its width.
+    for (const DatingSheet::ChartPoint &point : sheet.chartPoints)
+        centiles << QString(point.sentence).replace(QStringLiteral(", "), QStringLiteral(",\n"));
+    sheetCentile->setText(centiles.join(u'\n'));
     sheetNotice->setText(sheet.notice);
     sheetWarnings->setText(sheet.warnings.join(u'\n'));
     // Without a retained dating there is nothing to hand over.
@@ -555,6 +568,8 @@ void DatingSheetWindow::showRefusal() {
     showFormulaRows(std::nullopt);
     showCandidates(std::nullopt);
     showCalendar(std::nullopt);
+    sheetChart->showSheet(std::nullopt);
+    sheetCentile->clear();
     sheetNotice->setText(QString());
     sheetWarnings->setText(QString());
     for (QPushButton *button : {sheetPrint, sheetPdf, sheetCopy, sheetIcs})

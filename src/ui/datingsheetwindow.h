@@ -25,6 +25,7 @@ namespace tavelor {
 
 class DateField;
 class DatesGrid;
+class LccChartWidget;
 
 // The dating decision for one pregnancy: a scan done on any day of the last 300
 // (twins dated on the larger length), the last period and an assisted conception
@@ -140,6 +141,8 @@ private:
     QSpinBox *sheetChildren = nullptr;
     QTableWidget *sheetCalendar = nullptr;
     QTabWidget *sheetTabs = nullptr;
+    LccChartWidget *sheetChart = nullptr;
+    QLabel *sheetCentile = nullptr;
     static constexpr int CalendarTab = 1;
     std::optional<DatingSheet> m_calendarShown;
     bool m_calendarStale = true;

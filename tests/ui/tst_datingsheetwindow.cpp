@@ -94,6 +94,7 @@ private slots:
     void theCalendarFollowsTheRetainedStart();
     void exportTheCalendar();
     void identityGoesOnThePageOnly();
+    void theChartFollowsTheInputs();
 
 private:
     DatingSheetWindow *openSheet();
@@ -891,6 +892,37 @@ void TestDatingSheetWindow::identityGoesOnThePageOnly() {
     sheet->close();
     QCOMPARE(openSheet(), sheet);
     QCOMPARE(patient->text(), QString());
+}
+
+void TestDatingSheetWindow::theChartFollowsTheInputs() {
+    m_fx->scroll()->setValue(62);
+    DatingSheetWindow *sheet = openSheet();
+    QVERIFY(sheet);
+    auto *chart = sheetChild<QWidget>("sheetChart");
+    auto *centile = sheetChild<QLabel>("sheetCentile");
+    const QString at62 = QStringLiteral("LCC 62 mm : 12 SA + 3 j, entre le 10e et le 50e centile "
+                                        "INTERGROWTH-21st");
+    QCOMPARE(chart->accessibleDescription(), at62);
+    QCOMPARE(centile->text().replace(u'\n', u' '), at62);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(chart);
+    QVERIFY(accessible && !accessible->text(QAccessible::Name).isEmpty());
+    QCOMPARE(accessible->text(QAccessible::Description), at62);
+    // The reference formula moves the point: Robinson at 62 mm is 88 days.
+    sheetChild<QComboBox>("sheetReference")->setCurrentIndex(1);
+    QCOMPARE(chart->accessibleDescription(),
+             QStringLiteral("LCC 62 mm : 12 SA + 4 j, entre le 50e et le 90e centile "
+                            "INTERGROWTH-21st"));
+    // Out of INTERGROWTH-21st's domain, said so.
+    sheetChild<QComboBox>("sheetReference")->setCurrentIndex(0);
+    sheetChild<QSpinBox>("sheetLcc")->setValue(10);
+    QCOMPARE(chart->accessibleDescription(),
+             QStringLiteral("LCC 10 mm : 7 SA + 1 j, hors domaine INTERGROWTH-21st"));
+    // Its tab shows it, within the window.
+    sheetChild<QTabWidget>("sheetTabs")->setCurrentIndex(2);
+    QVERIFY(chart->isVisible());
+    QVERIFY(chart->width() > 300 && chart->height() > 200);
+    const QImage shot = chart->grab().toImage();
+    QVERIFY(!shot.isNull());
 }
 
 QTEST_MAIN(TestDatingSheetWindow)

@@ -20,6 +20,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -127,6 +128,24 @@ void BM_DatingSheetUpdateEveryInput(benchmark::State &state) {
     sheet->close();
 }
 BENCHMARK(BM_DatingSheetUpdateEveryInput)->Unit(benchmark::kMicrosecond);
+
+// One update with the chart's tab shown, the chart painted at once.
+void BM_DatingSheetUpdateWithChart(benchmark::State &state) {
+    Window w;
+    w.fixture.window.OpenDatingSheet();
+    DatingSheetWindow *sheet = w.fixture.window.datingSheet();
+    sheet->findChild<QTabWidget *>(QStringLiteral("sheetTabs"))->setCurrentIndex(2);
+    auto *chart = sheet->findChild<QWidget *>(QStringLiteral("sheetChart"));
+    auto *lcc = sheet->findChild<QSpinBox *>(QStringLiteral("sheetLcc"));
+    int value = 61;
+    for (auto _ : state) {
+        value = value == 61 ? 62 : 61;
+        lcc->setValue(value);
+        chart->repaint();
+    }
+    sheet->close();
+}
+BENCHMARK(BM_DatingSheetUpdateWithChart)->Unit(benchmark::kMicrosecond);
 
 // Writing the dating sheet's two-page PDF: layout, text, embedded fonts, atomic save.
 void BM_ExportPdf(benchmark::State &state) {

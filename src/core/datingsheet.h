@@ -100,7 +100,7 @@ struct DatingSheet {
         QString sentence; // "LCC 62 mm : 12 SA + 4 j, entre le 10e et le 50e centile ..."
     };
     QList<ChartPoint> chartPoints;
-    QString notice;                // a formula far from the reference: empty, or one sentence
+    QString notice; // a formula far from the reference: empty, or one sentence
     // Sentences about results that must not be read as they stand: an age past
     // 42 weeks today (then no age today is given), a length past the first
     // trimester's dating window.

@@ -85,6 +85,38 @@ public:
         m_painter.drawText(room, int(align), text);
     }
 
+    // Starts a page in pageRect: the sheet's coordinates, white paper, the
+    // heading and the identity line. Gives where the next block goes.
+    double begin(const QRectF &pageRect, const QString &heading, const QString &identity) {
+        m_painter.save();
+        m_painter.translate(pageRect.topLeft());
+        m_painter.scale(pageRect.width() / PageWidth, pageRect.height() / PageHeight);
+        m_painter.setRenderHint(QPainter::Antialiasing);
+        m_painter.fillRect(QRectF(0, 0, PageWidth, PageHeight), Qt::white);
+        m_painter.setPen(Qt::black);
+        double y = Margin;
+        const QRectF title(Margin, y, Width, HeadingHeight);
+        text(title, heading, pageFont(HeadingSize, true));
+        m_layout.blocks << title;
+        y += HeadingHeight + 40;
+        if (!identity.isEmpty()) {
+            const QRectF room(Margin, y, Width, IdentityHeight);
+            paragraph(room, identity, pageFont(IdentitySize), Qt::black);
+            m_layout.blocks << room;
+            y += IdentityHeight + 20;
+        }
+        return y;
+    }
+
+    // Ends the page with its footer.
+    void end(const QString &footer) {
+        const QRectF room(Margin, PageHeight - Margin - FooterHeight, Width, FooterHeight);
+        m_painter.setPen(Qt::darkGray);
+        text(room, footer, pageFont(FooterSize));
+        m_layout.blocks << room;
+        m_painter.restore();
+    }
+
     // Wrapped text in its room, in a colour of its own.
     void paragraph(const QRectF &room, const QString &text, const QFont &font,
                    const QColor &colour) {
@@ -137,26 +169,9 @@ private:
 SheetLayout PaintSheetPage(QPainter &painter, const QRectF &pageRect,
                            const SheetDocument &document) {
     SheetLayout layout;
-    painter.save();
-    painter.translate(pageRect.topLeft());
-    painter.scale(pageRect.width() / PageWidth, pageRect.height() / PageHeight);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(QRectF(0, 0, PageWidth, PageHeight), Qt::white);
-    painter.setPen(Qt::black);
     PageWriter write(painter, layout);
-
     // Blocks stacked from the top, 4 to 7 mm apart.
-    double y = Margin;
-    const QRectF heading(Margin, y, Width, HeadingHeight);
-    write.text(heading, SheetHeading(), pageFont(HeadingSize, true));
-    layout.blocks << heading;
-    y += HeadingHeight + 40;
-    if (!IdentityLine(document).isEmpty()) {
-        const QRectF identity(Margin, y, Width, IdentityHeight);
-        write.paragraph(identity, IdentityLine(document), pageFont(IdentitySize), Qt::black);
-        layout.blocks << identity;
-        y += IdentityHeight + 20;
-    }
+    double y = write.begin(pageRect, SheetHeading(), IdentityLine(document));
 
     const QFont label = pageFont(FactSize, true);
     const QFont value = pageFont(FactSize);
@@ -202,37 +217,15 @@ SheetLayout PaintSheetPage(QPainter &painter, const QRectF &pageRect,
                     QColor(0x80, 0, 0));
     layout.blocks << notice;
 
-    const QRectF footer(Margin, PageHeight - Margin - FooterHeight, Width, FooterHeight);
-    painter.setPen(Qt::darkGray);
-    write.text(footer, SheetFooter(document), pageFont(FooterSize));
-    layout.blocks << footer;
-
-    painter.restore();
+    write.end(SheetFooter(document));
     return layout;
 }
 
 SheetLayout PaintCalendarPage(QPainter &painter, const QRectF &pageRect,
                               const SheetDocument &document) {
     SheetLayout layout;
-    painter.save();
-    painter.translate(pageRect.topLeft());
-    painter.scale(pageRect.width() / PageWidth, pageRect.height() / PageHeight);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(QRectF(0, 0, PageWidth, PageHeight), Qt::white);
-    painter.setPen(Qt::black);
     PageWriter write(painter, layout);
-
-    double y = Margin;
-    const QRectF heading(Margin, y, Width, HeadingHeight);
-    write.text(heading, CalendarHeading(), pageFont(HeadingSize, true));
-    layout.blocks << heading;
-    y += HeadingHeight + 40;
-    if (!IdentityLine(document).isEmpty()) {
-        const QRectF identity(Margin, y, Width, IdentityHeight);
-        write.paragraph(identity, IdentityLine(document), pageFont(IdentitySize), Qt::black);
-        layout.blocks << identity;
-        y += IdentityHeight + 20;
-    }
+    double y = write.begin(pageRect, CalendarHeading(), IdentityLine(document));
     // The date she will be asked for most, in large type.
     const QRectF term(Margin, y, Width, TermHeight);
     write.text(term, TermLine(document.sheet), pageFont(TermSize, true));
@@ -249,11 +242,7 @@ SheetLayout PaintCalendarPage(QPainter &painter, const QRectF &pageRect,
                pageFont(CalendarSize));
     layout.blocks << note;
 
-    const QRectF footer(Margin, PageHeight - Margin - FooterHeight, Width, FooterHeight);
-    painter.setPen(Qt::darkGray);
-    write.text(footer, SheetFooter(document), pageFont(FooterSize));
-    layout.blocks << footer;
-    painter.restore();
+    write.end(SheetFooter(document));
     return layout;
 }
 

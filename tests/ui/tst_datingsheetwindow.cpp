@@ -544,6 +544,27 @@ void TestDatingSheetWindow::noTextIsClippedOrCovered() {
                 break;
         }
     }
+    // The calendar's tab, for twins and a fourth child (the longest leave), and
+    // the chart's: whole, within the window.
+    sheetChild<QCheckBox>("sheetTwins")->setChecked(true);
+    sheetChild<QSpinBox>("sheetChildren")->setValue(3);
+    auto *tabs = sheetChild<QTabWidget>("sheetTabs");
+    auto *calendar = sheetChild<QTableWidget>("sheetCalendar");
+    for (const QDate &scan : {QDate(2024, 3, 15), QDate(2023, 9, 20)}) {
+        scanDate()->setDate(scan);
+        tabs->setCurrentIndex(1);
+        QApplication::processEvents();
+        for (int r = 0; r < calendar->rowCount(); ++r)
+            for (int c = 0; c < calendar->columnCount(); ++c)
+                fits(calendar, calendar->item(r, c)->text(), calendar->columnWidth(c) - 4);
+        if (!sheet->rect().contains(calendar->geometry().translated(
+                calendar->mapTo(sheet, QPoint(0, 0)) - calendar->pos())))
+            faults << QStringLiteral("the calendar outside the window");
+        tabs->setCurrentIndex(2);
+        QApplication::processEvents();
+        checkOverlaps(0);
+    }
+    tabs->setCurrentIndex(0);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
 }
 

@@ -166,6 +166,20 @@ def check_dating_sheet(app):
     pairs = overlapping(sheet_boxes(node))
     check("no control of the sheet lies over another", not pairs, "; ".join(pairs))
 
+    # The chart says where the point lies, worked here from the published
+    # equations: Wisser at 84 mm is 94 days (13+3); INTERGROWTH-21st's mean
+    # 99.7 days, SD 4.0: z = -1.42, between the 3rd and the 10th centile.
+    lcc = 84
+    wisser = int(((35.72 + 1.082 * lcc ** 0.5) + 1.472 * lcc) - (0.09749 * lcc ** 2) / lcc ** 0.5)
+    mean = 40.9041 + 3.21585 * lcc ** 0.5 + 0.348956 * lcc
+    z = (wisser - mean) / (2.39102 + 0.0193474 * lcc)
+    band = "entre le 3e et le 10e centile" if -1.881 <= z < -1.2816 else f"z={z}"
+    expected = (f"LCC {lcc} mm : {wisser // 7} SA + {wisser % 7} j, {band} "
+                "INTERGROWTH-21st")
+    chart = find_named(node, "Courbe de la LCC selon l'âge gestationnel")
+    seen = chart.description if chart else None
+    check("the chart describes the point to a screen reader", seen == expected, str(seen))
+
     # Closed, then opened again: a new dating, scan today.
     type_scan_date((today - datetime.timedelta(days=30)).strftime("%d/%m/%Y"))
     desktop.keys("alt+f")

@@ -47,6 +47,10 @@ QString noticeFor(const DatingSheet &sheet) {
 
 } // namespace
 
+QString AgeTodayText(int daysToday) {
+    return daysToday < ProlongedPregnancyDays ? AgeText(daysToday) : QString();
+}
+
 QDate EarliestScanDate(QDate today) {
     return AddDays(today, -ScanDateReachDays);
 }
@@ -150,9 +154,7 @@ DatingSheet ComputeDatingSheet(const DatingInputs &inputs) {
         reading.conception = ConceptionDate(inputs.scanDate, reading.daysAtScan);
         reading.conceptionText = LongDateText(reading.conception);
         reading.daysToday = reading.daysAtScan + int(sinceScan);
-        // Past 42 weeks the age today is not a pregnancy's age: none is given.
-        if (reading.daysToday < ProlongedPregnancyDays)
-            reading.ageTodayText = AgeText(reading.daysToday);
+        reading.ageTodayText = AgeTodayText(reading.daysToday);
         reading.differenceWithReference =
             reference.covers(sheet.lcc) ? reading.daysAtScan - referenceDays : 0;
     }
@@ -172,8 +174,7 @@ DatingSheet ComputeDatingSheet(const DatingInputs &inputs) {
     if (sheet.retained()) {
         sheet.term = TermDate(sheet.decision.ddg);
         sheet.daysToday = DaysOfAmenorrhoea(sheet.decision.ddg, inputs.today);
-        if (sheet.daysToday < ProlongedPregnancyDays)
-            sheet.ageTodayText = AgeText(sheet.daysToday);
+        sheet.ageTodayText = AgeTodayText(sheet.daysToday);
         sheet.table = DatesTableFor(sheet.decision.ddg);
         sheet.calendar =
             PregnancyCalendar(sheet.decision.ddg, inputs.secondLcc ? 2 : 1, inputs.childrenInHome);

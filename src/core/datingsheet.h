@@ -25,6 +25,8 @@ inline constexpr int NoticeThresholdDays = 4;
 // prolongée et terme dépassé", recommandations pour la pratique clinique 2011):
 // an age past it today means the scan date is wrong, not a pregnancy going on.
 inline constexpr int ProlongedPregnancyDays = 42 * 7;
+// Today's age as a pregnancy's age, or empty past 42+0 weeks: none is given then.
+QString AgeTodayText(int daysToday);
 
 // The earliest scan date the sheet accepts on a given day.
 QDate EarliestScanDate(QDate today);

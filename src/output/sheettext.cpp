@@ -1,7 +1,6 @@
 #include "sheettext.h"
 
 #include "core/conversions.h"
-#include "core/recalculation.h"
 
 namespace tavelor {
 
@@ -104,9 +103,9 @@ QList<QStringList> CandidateRows(const DatingSheet &sheet) {
                              QStringLiteral("Âge aujourd'hui"), QStringLiteral("Terme"),
                              QStringLiteral("Écart")}};
     for (const DatingCandidate &candidate : sheet.decision.candidates) {
-        const int days = DaysOfAmenorrhoea(candidate.ddg, sheet.today);
+        const QString age = AgeTodayText(DaysOfAmenorrhoea(candidate.ddg, sheet.today));
         rows.append({SourceText(candidate.source), ShortDateText(candidate.ddg),
-                     days < ProlongedPregnancyDays ? AgeText(days) : QStringLiteral("—"),
+                     age.isEmpty() ? QStringLiteral("—") : age,
                      ShortDateText(TermDate(candidate.ddg)),
                      sheet.retained() ? DifferenceText(candidate.gapDays) : QString()});
     }

@@ -47,13 +47,18 @@ QLineEdit *readOnlyBox(const char *name) {
     return box;
 }
 
-QLabel *messageLabel(const char *name, const QColor &colour) {
+QLabel *colouredLabel(const char *name, const QColor &colour) {
     auto *label = named(new QLabel, name);
-    label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
+    return label;
+}
+
+QLabel *messageLabel(const char *name, const QColor &colour) {
+    QLabel *label = colouredLabel(name, colour);
+    label->setWordWrap(true);
     label->hide();
     return label;
 }
@@ -61,14 +66,6 @@ QLabel *messageLabel(const char *name, const QColor &colour) {
 QLabel *buddyLabel(const QString &text, QWidget *buddy) {
     auto *label = new QLabel(text);
     label->setBuddy(buddy);
-    return label;
-}
-
-QLabel *fieldError(const char *name) {
-    auto *label = named(new QLabel, name);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, WarningColour);
-    label->setPalette(palette);
     return label;
 }
 
@@ -193,7 +190,7 @@ DatingSheetWindow::DatingSheetWindow(Services &services, QWidget *parent)
 
 QGroupBox *DatingSheetWindow::buildScanInputs() {
     sheetScanDate = named(new DateField, "sheetScanDate");
-    sheetScanDateError = fieldError("sheetScanDateError");
+    sheetScanDateError = colouredLabel("sheetScanDateError", WarningColour);
     sheetLcc = named(new QSpinBox, "sheetLcc");
     sheetLcc->setRange(LccMinimum, LccMaximum);
     sheetTwins = named(new QCheckBox(QStringLiteral("Grossesse &gémellaire")), "sheetTwins");
@@ -223,7 +220,7 @@ QGroupBox *DatingSheetWindow::buildScanInputs() {
 QGroupBox *DatingSheetWindow::buildLastPeriodInputs() {
     sheetDdrKnown = named(new QCheckBox(QStringLiteral("DDR co&nnue")), "sheetDdrKnown");
     sheetDdr = named(new DateField, "sheetDdr");
-    sheetDdrError = fieldError("sheetDdrError");
+    sheetDdrError = colouredLabel("sheetDdrError", WarningColour);
     sheetCycle = named(new QSpinBox, "sheetCycle");
     sheetCycle->setRange(ShortestCycleDays, LongestCycleDays);
     sheetDdrReliable = named(new QCheckBox(QStringLiteral("DDR fia&ble")), "sheetDdrReliable");
@@ -245,7 +242,7 @@ QGroupBox *DatingSheetWindow::buildAssistedInputs() {
     for (const AssistedConception kind : AssistedConceptions)
         sheetArt->addItem(AssistedConceptionText(kind));
     sheetArtDate = named(new DateField, "sheetArtDate");
-    sheetArtDateError = fieldError("sheetArtDateError");
+    sheetArtDateError = colouredLabel("sheetArtDateError", WarningColour);
 
     auto *box = named(new QGroupBox(QStringLiteral("Conception assistée")), "sheetArtGroup");
     auto *form = new QFormLayout(box);
@@ -502,7 +499,7 @@ void DatingSheetWindow::refresh() {
     const QDate today = m_services.clock.Today();
     for (DateField *field : {sheetScanDate, sheetDdr, sheetArtDate})
         field->setCalendarRange(EarliestScanDate(today), today);
-    setStatus(QString());
+    sheetStatus->clear(); // any new input makes it stale; fitted with the others below
 
     const std::optional<DatingInputs> inputs = readInputs(today);
     bool refused = !inputs;
@@ -536,9 +533,14 @@ void DatingSheetWindow::showSheet(const DatingSheet &sheet) {
     sheetTerm->setText(sheet.retained() ? LongDateText(sheet.term) : QString());
     sheetAgeToday->setText(sheet.ageTodayText);
     sheetTable->showTable(sheet.table);
+    // Without a retained dating there is nothing to hand over.
+    if (sheet.retained())
+        m_sheet = sheet;
+    else
+        m_sheet.reset();
     showFormulaRows(sheet);
     showCandidates(sheet);
-    showCalendar(sheet);
+    showCalendar();
     sheetChart->showSheet(sheet);
     QStringList centiles;
     // Each sentence on two lines, so the column keeps its width.
@@ -547,11 +549,6 @@ void DatingSheetWindow::showSheet(const DatingSheet &sheet) {
     sheetCentile->setText(centiles.join(u'\n'));
     sheetNotice->setText(sheet.notice);
     sheetWarnings->setText(sheet.warnings.join(u'\n'));
-    // Without a retained dating there is nothing to hand over.
-    if (sheet.retained())
-        m_sheet = sheet;
-    else
-        m_sheet.reset();
     for (QPushButton *button : {sheetPrint, sheetPdf, sheetCopy, sheetIcs})
         button->setEnabled(sheet.retained());
 }
@@ -567,7 +564,7 @@ void DatingSheetWindow::showRefusal() {
     sheetTable->showTable(EmptyDatesTable());
     showFormulaRows(std::nullopt);
     showCandidates(std::nullopt);
-    showCalendar(std::nullopt);
+    showCalendar();
     sheetChart->showSheet(std::nullopt);
     sheetCentile->clear();
     sheetNotice->setText(QString());
@@ -577,24 +574,16 @@ void DatingSheetWindow::showRefusal() {
 }
 
 void DatingSheetWindow::showFormulaRows(const std::optional<DatingSheet> &sheet) {
-    const QList<QStringList> rows = FormulaRows(sheet);
-    for (int row = 0; row < sheetFormulas->rowCount(); ++row)
-        for (int column = 0; column < sheetFormulas->columnCount(); ++column)
-            sheetFormulas->item(row, column)->setText(rows[row + 1].value(column + 1));
-    fitTable(sheetFormulas);
+    // The first column of the rows is the table's own row titles.
+    fillTable(sheetFormulas, FormulaRows(sheet), 1);
 }
 
 void DatingSheetWindow::showCandidates(const std::optional<DatingSheet> &sheet) {
-    const QList<QStringList> rows = sheet ? CandidateRows(*sheet) : QList<QStringList>{{}};
-    for (int row = 0; row < sheetCandidates->rowCount(); ++row)
-        for (int column = 0; column < sheetCandidates->columnCount(); ++column)
-            sheetCandidates->item(row, column)->setText(rows.value(row + 1).value(column));
-    fitTable(sheetCandidates);
+    fillTable(sheetCandidates, sheet ? CandidateRows(*sheet) : QList<QStringList>{}, 0);
 }
 
-void DatingSheetWindow::showCalendar(const std::optional<DatingSheet> &sheet) {
+void DatingSheetWindow::showCalendar() {
     // Filled when its tab is shown: the dating's refresh stays light.
-    m_calendarShown = sheet;
     m_calendarStale = true;
     if (sheetTabs->currentIndex() == CalendarTab)
         fillCalendar();
@@ -604,12 +593,17 @@ void DatingSheetWindow::fillCalendar() {
     if (!m_calendarStale)
         return;
     m_calendarStale = false;
-    const std::optional<DatingSheet> &sheet = m_calendarShown;
-    const QList<QStringList> rows = sheet ? CalendarRows(*sheet, false) : QList<QStringList>{{}};
-    for (int row = 0; row < sheetCalendar->rowCount(); ++row)
-        for (int column = 0; column < sheetCalendar->columnCount(); ++column)
-            sheetCalendar->item(row, column)->setText(rows.value(row + 1).value(column));
-    fitTable(sheetCalendar);
+    // Without a retained dating there is no calendar: the sheet held then has none.
+    fillTable(sheetCalendar, m_sheet ? CalendarRows(*m_sheet, false) : QList<QStringList>{}, 0);
+}
+
+void DatingSheetWindow::fillTable(QTableWidget *table, const QList<QStringList> &rows,
+                                  int firstColumn) {
+    // rows: the title row, then one per table row; cells past them are blanked.
+    for (int row = 0; row < table->rowCount(); ++row)
+        for (int column = 0; column < table->columnCount(); ++column)
+            table->item(row, column)->setText(rows.value(row + 1).value(column + firstColumn));
+    fitTable(table);
 }
 
 void DatingSheetWindow::fitTable(QTableWidget *table) {
@@ -618,9 +612,8 @@ void DatingSheetWindow::fitTable(QTableWidget *table) {
     table->resizeColumnsToContents();
     const int frame = 2 * table->frameWidth();
     int width =
-        frame + (table->verticalHeader()->isVisible() || !table->verticalHeader()->isHidden()
-                     ? table->verticalHeader()->sizeHint().width()
-                     : 0);
+        frame +
+        (table->verticalHeader()->isHidden() ? 0 : table->verticalHeader()->sizeHint().width());
     for (int column = 0; column < table->columnCount(); ++column)
         width += table->columnWidth(column);
     int height = frame + table->horizontalHeader()->sizeHint().height();

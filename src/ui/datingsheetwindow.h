@@ -78,8 +78,9 @@ private:
     void showRefusal();
     void showFormulaRows(const std::optional<DatingSheet> &sheet);
     void showCandidates(const std::optional<DatingSheet> &sheet);
-    void showCalendar(const std::optional<DatingSheet> &sheet);
+    void showCalendar();
     void fillCalendar();
+    void fillTable(QTableWidget *table, const QList<QStringList> &rows, int firstColumn);
     // What a save asks and says, and how it writes.
     struct SaveRequest {
         QString title;
@@ -144,7 +145,6 @@ private:
     LccChartWidget *sheetChart = nullptr;
     QLabel *sheetCentile = nullptr;
     static constexpr int CalendarTab = 1;
-    std::optional<DatingSheet> m_calendarShown;
     bool m_calendarStale = true;
 };
 

@@ -54,7 +54,9 @@ int DaysOfAmenorrhoea(QDate ddg, QDate day);
 inline constexpr int ScanCorrectionThresholdDays = 7;
 
 // Twins are dated on the larger crown-rump length; a discordance of 10 % or more
-// ((larger - smaller) / larger) is the cut-off twin studies report for referral.
+// ((larger - smaller) / larger) calls for a specialist's opinion (ISUOG Practice
+// Guidelines: role of ultrasound in twin pregnancy, Khalil A et al., Ultrasound
+// Obstet Gynecol 2016;47:247-63).
 inline constexpr int TwinDiscordanceNoticePercent = 10;
 double LengthDiscordancePercent(int first, int second);
 // "6,5 %": one decimal, the French comma.

@@ -42,10 +42,16 @@ inline constexpr int MostChildrenInHome = 9;
 //   monthly prenatal visits, one before the end of the 3rd month then one a
 //   month from the 4th (Code de la santé publique, R2122-1);
 // - serum markers alone when the combined screening was not done, 14+0 to 17+6;
-// - second- and third-trimester scans, 20+0 to 25+0 and 30+0 to 35+0 SA;
-// - full coverage from the 6th month; the anaesthesia visit in the 8th month;
-// - oral glucose tolerance test for women at risk, 24+0 to 28+6 SA;
-// - anti-D prophylaxis for Rh-negative women, 28 SA ± 1 week;
+// - second- and third-trimester scans, 20+0 to 25+0 and 30+0 to 35+0 SA (Comité
+//   national technique de l'échographie de dépistage prénatal, rapport 2005);
+// - full coverage from the first day of the 6th month (Code de la sécurité
+//   sociale, L160-9); the anaesthesia visit in the 8th month, the program's
+//   schedule for the pre-anaesthetic consultation (Code de la santé publique,
+//   D6124-91);
+// - oral glucose tolerance test for women at risk, 24+0 to 28+6 SA (CNGOF and
+//   SFD, recommandations pour la pratique clinique, diabète gestationnel, 2010);
+// - anti-D prophylaxis for Rh-negative women, 28 SA ± 1 week (CNGOF,
+//   recommandations pour la pratique clinique, allo-immunisation anti-RhD, 2005);
 // - maternity leave (above); post-term surveillance from 41+0 SA to the day
 //   before 42+0; the term, ddg + 9 calendar months.
 QList<CalendarEvent> PregnancyCalendar(QDate ddg, int embryos, int childrenInHome);

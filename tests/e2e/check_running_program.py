@@ -258,10 +258,49 @@ def locale_texts(binary, lang):
                      and node.getRole() == desktop.pyatspi.ROLE_TABLE), None)
         cell = grid.queryTable().getAccessibleAt(2, 2).name if grid else None
         status = next((node for node in desktop.walk(app) if node.name == "Date du jour"), None)
-        return (desktop.text_of(conception), cell, status.description if status else None)
+        texts = (desktop.text_of(conception), cell, status.description if status else None)
+        check_new_fields(app, lang)
+        return texts
     finally:
         program.kill()
         program.wait(5)
+
+
+def type_into(chord, keys):
+    """Into the field a label's key reaches: select all, type the whole value, Tab."""
+    desktop.keys(chord, "ctrl+a")
+    subprocess.run(["xdotool", "type", "--delay", "80", keys], check=True, timeout=20)
+    desktop.keys("Tab")
+
+
+def check_new_fields(app, lang):
+    """The dating decision's fields, typed from the X keyboard under this locale."""
+    today = datetime.date.today()
+    sheet = open_from_main("ctrl+d", "Fiche de datation")
+    if not sheet:
+        check(f"the sheet opens under {lang}", False)
+        return
+    desktop.focus(sheet)
+    node = sheet_window_node(app)
+    # F12 gave 55 mm: Wisser dates the start 70 days ago. A last period 25 days
+    # before that with a 39-day cycle gives the same start, so it holds; with the
+    # usual 28 days it would be 11 days off and the scan would hold.
+    ddr = today - datetime.timedelta(days=70 + 25)
+    desktop.keys("alt+n")
+    type_into("alt+r", ddr.strftime("%d%m%Y"))
+    type_into("alt+y", "39")
+    type_into("alt+p", "DUPONT Hélène")
+    field = desktop.text_box(node, "Date des dernières règles")
+    source = desktop.text_box(node, "Source de la datation retenue")
+    patient = desktop.text_box(node, "Patiente")
+    seen = (desktop.text_of(field) if field else None,
+            desktop.wait_for(lambda: desktop.text_of(source), "Dernières règles") if source
+            else None,
+            desktop.text_of(patient) if patient else None)
+    expected = (ddr.strftime("%d/%m/%Y"), "Dernières règles", "DUPONT Hélène")
+    check(f"the new fields typed under {lang}", seen == expected, f"{seen} vs {expected}")
+    desktop.keys("Escape")
+    desktop.window_gone("Fiche de datation")
 
 
 def check_locales(binary):
@@ -273,7 +312,7 @@ def check_locales(binary):
             - datetime.timedelta(days=1)) if nine_months.month != 12 else nine_months.replace(day=31)
     term = nine_months.replace(day=min(ddg.day, last.day))
     expected = (french_long_date(ddg), term.strftime("%d/%m/%Y"), today.strftime("%d/%m/%Y"))
-    for lang in ("C.UTF-8", "en_US.UTF-8", "de_DE.UTF-8", "ar_EG.UTF-8"):
+    for lang in ("fr_FR.UTF-8", "en_US.UTF-8", "de_DE.UTF-8", "ar_EG.UTF-8", "C.UTF-8"):
         seen = locale_texts(binary, lang)
         check(f"French dates under LANG={lang}", seen == expected, f"{seen} vs {expected}")
 

@@ -1,11 +1,13 @@
 #include "core/datingsheet.h"
 #include "core/recalculation.h"
+#include "support/datinginputs.h"
 
 #include <QLocale>
 
 #include <benchmark/benchmark.h>
 
 using namespace tavelor;
+using tavelor::testing::Inputs;
 
 namespace {
 
@@ -47,7 +49,7 @@ void BM_DatingSheet(benchmark::State &state) {
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     const QDate today(2024, 3, 15);
     for (auto _ : state)
-        benchmark::DoNotOptimize(ComputeDatingSheet(84, today.addDays(-30), today));
+        benchmark::DoNotOptimize(Inputs(84, today.addDays(-30), today).sheet());
 }
 BENCHMARK(BM_DatingSheet)->Unit(benchmark::kMicrosecond);
 

@@ -5,6 +5,7 @@
 #include "core/datingsheet.h"
 #include "output/calendarfile.h"
 #include "output/sheetpage.h"
+#include "support/datinginputs.h"
 #include "support/windowfixture.h"
 #include "ui/appsetup.h"
 #include "ui/datefield.h"
@@ -36,6 +37,7 @@
 #include <vector>
 
 using namespace tavelor;
+using tavelor::testing::Inputs;
 using Steady = std::chrono::steady_clock;
 
 namespace {
@@ -149,7 +151,7 @@ BENCHMARK(BM_DatingSheetUpdateWithChart)->Unit(benchmark::kMicrosecond);
 
 // Writing the dating sheet's two-page PDF: layout, text, embedded fonts, atomic save.
 void BM_ExportPdf(benchmark::State &state) {
-    const SheetDocument document{ComputeDatingSheet(84, QDate(2024, 1, 12), QDate(2024, 3, 15)),
+    const SheetDocument document{Inputs(84, QDate(2024, 1, 12), QDate(2024, 3, 15)).sheet(),
                                  QStringLiteral("1.0.0")};
     QTemporaryDir temp;
     const QString path = temp.filePath(QStringLiteral("fiche.pdf"));
@@ -162,7 +164,7 @@ BENCHMARK(BM_ExportPdf)->Unit(benchmark::kMillisecond);
 
 // Writing the pregnancy's calendar file through libical, atomically.
 void BM_ExportIcs(benchmark::State &state) {
-    const DatingSheet sheet = ComputeDatingSheet(84, QDate(2024, 1, 12), QDate(2024, 3, 15));
+    const DatingSheet sheet = Inputs(84, QDate(2024, 1, 12), QDate(2024, 3, 15)).sheet();
     QTemporaryDir temp;
     const QString path = temp.filePath(QStringLiteral("calendrier.ics"));
     for (auto _ : state) {

@@ -11,6 +11,7 @@ namespace tavelor {
 // Where a pregnancy's start (the DDG, "date de début de grossesse": conception,
 // 14 days after a 28-day cycle's last period) comes from.
 enum class DatingSource { Scan, LastPeriod, AssistedConception };
+inline constexpr int DatingSourceCount = 3;
 // "Échographie", "Dernières règles", "Conception assistée".
 QString SourceText(DatingSource source);
 

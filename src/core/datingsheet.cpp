@@ -127,10 +127,9 @@ QString DifferenceText(int days) {
     return signedNumber(days) + QStringLiteral(" j");
 }
 
-DatingSheet ComputeDatingSheet(const DatingInputs &inputs) {
-    const QList<DatingSheetError> problems = InputProblems(inputs);
-    if (!problems.isEmpty())
-        throw problems.first();
+namespace {
+
+DatingSheet sheetFor(const DatingInputs &inputs) {
     DatingSheet sheet;
     sheet.inputs = inputs;
     sheet.lcc = inputs.secondLcc ? qMax(inputs.lcc, *inputs.secondLcc) : inputs.lcc;
@@ -195,12 +194,21 @@ DatingSheet ComputeDatingSheet(const DatingInputs &inputs) {
     return sheet;
 }
 
-DatingSheet ComputeDatingSheet(int lcc, QDate scanDate, QDate today) {
-    DatingInputs inputs;
-    inputs.lcc = lcc;
-    inputs.scanDate = scanDate;
-    inputs.today = today;
-    return ComputeDatingSheet(inputs);
+} // namespace
+
+DatingOutcome DatePregnancy(const DatingInputs &inputs) {
+    DatingOutcome outcome;
+    outcome.problems = InputProblems(inputs);
+    if (outcome.problems.isEmpty())
+        outcome.sheet = sheetFor(inputs);
+    return outcome;
+}
+
+DatingSheet ComputeDatingSheet(const DatingInputs &inputs) {
+    DatingOutcome outcome = DatePregnancy(inputs);
+    if (!outcome.sheet)
+        throw outcome.problems.first();
+    return std::move(*outcome.sheet);
 }
 
 } // namespace tavelor

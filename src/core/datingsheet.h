@@ -124,10 +124,15 @@ QList<DatingSheetError> InputProblems(const DatingInputs &inputs);
 QString RefusalText(DatingSheetError::Kind kind,
                     DatingSheetError::Field field = DatingSheetError::Field::ScanDate);
 
+// The sheet for accepted inputs, or every refused input: the inputs are judged
+// once, and the sheet is computed only when nothing is refused.
+struct DatingOutcome {
+    std::optional<DatingSheet> sheet;
+    QList<DatingSheetError> problems;
+};
+DatingOutcome DatePregnancy(const DatingInputs &inputs);
 // Throws the first of InputProblems().
 DatingSheet ComputeDatingSheet(const DatingInputs &inputs);
-// One scan, Wisser, nothing else known.
-DatingSheet ComputeDatingSheet(int lcc, QDate scanDate, QDate today);
 
 // "+6 j", "0 j", "-2 j".
 QString DifferenceText(int days);

@@ -112,7 +112,7 @@ QList<QStringList> CandidateRows(const DatingSheet &sheet) {
     return rows;
 }
 
-QList<QStringList> FormulaRows(const std::optional<DatingSheet> &sheet) {
+QList<QStringList> FormulaRows(const DatingSheet *sheet) {
     QList<QStringList> rows{{QStringLiteral("Formule"), QStringLiteral("Âge à l'échographie"),
                              QStringLiteral("Conception"), QStringLiteral("Écart"),
                              QStringLiteral("Domaine")}};
@@ -137,7 +137,7 @@ QList<QStringList> FormulaRows(const std::optional<DatingSheet> &sheet) {
 }
 
 QList<QStringList> FormulaRows(const SheetDocument &document) {
-    return FormulaRows(std::optional<DatingSheet>(document.sheet));
+    return FormulaRows(&document.sheet);
 }
 
 QStringList SheetMessages(const DatingSheet &sheet) {

@@ -47,7 +47,7 @@ QList<SheetFact> DecisionFacts(const DatingSheet &sheet);
 QList<QStringList> CandidateRows(const DatingSheet &sheet);
 // The formulas table: a title row, then one row per formula (name, age at the
 // scan, conception, gap, domain). Without a sheet, only names and domains.
-QList<QStringList> FormulaRows(const std::optional<DatingSheet> &sheet);
+QList<QStringList> FormulaRows(const DatingSheet *sheet);
 QList<QStringList> FormulaRows(const SheetDocument &document);
 // The notice and the warnings, one sentence each.
 QStringList SheetMessages(const DatingSheet &sheet);

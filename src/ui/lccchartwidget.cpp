@@ -8,10 +8,12 @@ namespace tavelor {
 
 LccChartWidget::LccChartWidget(QWidget *parent)
     : QWidget(parent) {
+    setObjectName(QStringLiteral("sheetChart"));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAccessibleName(QStringLiteral("Courbe de la LCC selon l'âge gestationnel"));
 }
 
-void LccChartWidget::showSheet(const std::optional<DatingSheet> &sheet) {
+void LccChartWidget::show(const DatingSheet *sheet) {
     m_sheet = sheet;
     setAccessibleDescription(m_sheet ? ChartDescription(*m_sheet) : QString());
     update();
@@ -25,7 +27,7 @@ QSize LccChartWidget::sizeHint() const {
 
 void LccChartWidget::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    PaintLccChart(painter, rect(), m_sheet ? &*m_sheet : nullptr,
+    PaintLccChart(painter, rect(), m_sheet,
                   font().pixelSize() > 0 ? font().pixelSize() : fontMetrics().height() * 0.8);
 }
 

@@ -1,10 +1,12 @@
 #include "core/datingdecision.h"
 #include "core/datingsheet.h"
 #include "support/chronocalendar.h"
+#include "support/datinginputs.h"
 
 #include <QTest>
 
 using namespace tavelor;
+using tavelor::testing::Inputs;
 
 namespace {
 
@@ -215,15 +217,11 @@ void TestDatingDecision::onTheSheet() {
     QFETCH(int, source);
     QFETCH(QDate, retained);
     QFETCH(QDate, term);
-    DatingInputs in;
-    in.today = QDate(2026, 12, 13);
-    in.scanDate = in.today;
-    in.lcc = lcc;
-    in.reference = DatingFormula::Id(reference);
+    Inputs in(lcc, QDate(2026, 12, 13), QDate(2026, 12, 13));
+    in.reference(DatingFormula::Id(reference));
     if (lastPeriod.isValid())
-        in.lastPeriod = lastPeriod;
-    in.cycleDays = cycle;
-    const DatingSheet sheet = ComputeDatingSheet(in);
+        in.lastPeriod(lastPeriod, cycle);
+    const DatingSheet sheet = in.sheet();
     QCOMPARE(sheet.retained(), source != None);
     QCOMPARE(sheet.decision.ddg, retained);
     QCOMPARE(sheet.term, term);
@@ -235,7 +233,7 @@ void TestDatingDecision::onTheSheet() {
     // The table and today's age follow the retained DDG.
     QCOMPARE(sheet.table[1].cells[2], CellValue(retained));
     QCOMPARE(sheet.table[2].cells[2], CellValue(term)); // the main window's "Idéalement"
-    QCOMPARE(sheet.daysToday, int(retained.daysTo(in.today)) + 14);
+    QCOMPARE(sheet.daysToday, int(retained.daysTo(in.inputs().today)) + 14);
 }
 
 void TestDatingDecision::twinsAreDatedOnTheLargerLength_data() {
@@ -256,13 +254,9 @@ void TestDatingDecision::twinsAreDatedOnTheLargerLength() {
     QFETCH(int, second);
     QFETCH(QString, discordance);
     QFETCH(bool, notice);
-    DatingInputs in;
-    in.today = QDate(2026, 12, 13);
-    in.scanDate = in.today;
-    in.lcc = first;
-    in.secondLcc = second;
-    const DatingSheet twins = ComputeDatingSheet(in);
-    const DatingSheet larger = ComputeDatingSheet(qMax(first, second), in.scanDate, in.today);
+    const QDate today(2026, 12, 13);
+    const DatingSheet twins = Inputs(first, today, today).secondLcc(second).sheet();
+    const DatingSheet larger = Inputs(qMax(first, second), today, today).sheet();
     QCOMPARE(twins.lcc, qMax(first, second));
     QCOMPARE(twins.decision.ddg, larger.decision.ddg);
     QCOMPARE(DiscordanceText(*twins.discordancePercent), discordance);
@@ -304,18 +298,13 @@ void TestDatingDecision::refusedInputs() {
     QFETCH(int, field);
     QFETCH(int, kind);
     QFETCH(QString, sentence);
-    DatingInputs in;
-    in.today = QDate(2026, 12, 13);
-    in.scanDate = QDate(2026, 12, 1);
-    in.lcc = 55;
+    Inputs in(55, QDate(2026, 12, 1), QDate(2026, 12, 13));
     if (lastPeriod.isValid())
-        in.lastPeriod = lastPeriod;
-    if (assisted.isValid()) {
-        in.assisted = AssistedConception::TransferDay5;
-        in.assistedDate = assisted;
-    }
+        in.lastPeriod(lastPeriod);
+    if (assisted.isValid())
+        in.assisted(AssistedConception::TransferDay5, assisted);
     if (secondLcc)
-        in.secondLcc = secondLcc;
+        in.secondLcc(secondLcc);
     const QList<DatingSheetError> problems = InputProblems(in);
     QCOMPARE(problems.size(), 1);
     QCOMPARE(int(problems.first().field()), field);

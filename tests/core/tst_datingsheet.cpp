@@ -2,11 +2,13 @@
 #include "core/datingsheet.h"
 #include "core/recalculation.h"
 #include "support/chronocalendar.h"
+#include "support/datinginputs.h"
 #include "support/referencetable.h"
 
 #include <QTest>
 
 using namespace tavelor;
+using tavelor::testing::Inputs;
 
 namespace {
 
@@ -65,7 +67,7 @@ void TestDatingSheet::publishedValues() {
     const DatingFormula::Id id = formulaNamed(formula);
     QCOMPARE(Formula(id).days(lcc), days);
     // The sheet reads the same, with the age texts of the main window.
-    const DatingSheet sheet = ComputeDatingSheet(lcc, Today, Today);
+    const DatingSheet sheet = Inputs(lcc, Today, Today).sheet();
     const FormulaReading &reading = sheet.reading(id);
     QVERIFY(reading.inDomain);
     QCOMPARE(reading.daysAtScan, days);
@@ -76,7 +78,7 @@ void TestDatingSheet::scanTodayIsTheMainWindow() {
     for (const QDate today : {Today, QDate(2023, 8, 9), QDate(2024, 12, 31)}) {
         for (int lcc = LccMinimum; lcc <= LccMaximum; ++lcc) {
             const Results main = ComputeResults(std::int16_t(lcc), today);
-            const DatingSheet sheet = ComputeDatingSheet(lcc, today, today);
+            const DatingSheet sheet = Inputs(lcc, today, today).sheet();
             const FormulaReading &wisser = sheet.wisser();
             QVERIFY(wisser.inDomain);
             QCOMPARE(wisser.daysAtScan, int(main.j));
@@ -103,8 +105,8 @@ void TestDatingSheet::earlierScanMovesTheDates_data() {
 void TestDatingSheet::earlierScanMovesTheDates() {
     QFETCH(int, lcc);
     QFETCH(int, daysAgo);
-    const DatingSheet now = ComputeDatingSheet(lcc, Today, Today);
-    const DatingSheet earlier = ComputeDatingSheet(lcc, Today.addDays(-daysAgo), Today);
+    const DatingSheet now = Inputs(lcc, Today, Today).sheet();
+    const DatingSheet earlier = Inputs(lcc, Today.addDays(-daysAgo), Today).sheet();
     for (std::size_t i = 0; i < now.readings.size(); ++i) {
         const FormulaReading &a = now.readings[i];
         const FormulaReading &b = earlier.readings[i];
@@ -142,7 +144,7 @@ void TestDatingSheet::domainEdges() {
     QFETCH(QString, formula);
     QFETCH(int, lcc);
     QFETCH(bool, inDomain);
-    const DatingSheet sheet = ComputeDatingSheet(lcc, Today, Today);
+    const DatingSheet sheet = Inputs(lcc, Today, Today).sheet();
     const FormulaReading &reading = sheet.reading(formulaNamed(formula));
     QCOMPARE(reading.inDomain, inDomain);
     QCOMPARE(reading.conception.isValid(), inDomain);
@@ -151,17 +153,17 @@ void TestDatingSheet::domainEdges() {
 
 void TestDatingSheet::noticeNamesTheFormulasThatDrift() {
     // 84 mm: Wisser 94 days, Robinson 99, INTERGROWTH-21st 100.
-    const DatingSheet at84 = ComputeDatingSheet(84, Today, Today);
+    const DatingSheet at84 = Inputs(84, Today, Today).sheet();
     QCOMPARE(at84.wisser().daysAtScan, 94);
     QCOMPARE(at84.reading(DatingFormula::Id::Robinson).differenceWithReference, 5);
     QCOMPARE(at84.reading(DatingFormula::Id::Intergrowth).differenceWithReference, 6);
     QCOMPARE(at84.notice, QStringLiteral("Écart de 4 jours ou plus avec Wisser : Robinson (1975, "
                                          "BMUS 2009) (+5 jours) et INTERGROWTH-21st (2014) (+6 "
                                          "jours)."));
-    QCOMPARE(ComputeDatingSheet(55, Today, Today).notice, QString());
+    QCOMPARE(Inputs(55, Today, Today).sheet().notice, QString());
     // Out of its domain a formula never raises the notice: at 90 mm only
     // INTERGROWTH-21st may.
-    const DatingSheet at90 = ComputeDatingSheet(90, Today, Today);
+    const DatingSheet at90 = Inputs(90, Today, Today).sheet();
     QVERIFY(!at90.notice.contains(QStringLiteral("Robinson")));
     QCOMPARE(DifferenceText(-2), QStringLiteral("-2 j"));
     QCOMPARE(DifferenceText(0), QStringLiteral("0 j"));
@@ -184,7 +186,7 @@ void TestDatingSheet::everyScanDateAgainstChrono() {
     for (int lcc = LccMinimum; lcc <= LccMaximum; ++lcc) {
         for (int ago = lcc % 3; ago <= ScanDateReachDays; ago += 3) {
             const chr::sys_days scan = now - chr::days{ago};
-            const DatingSheet sheet = ComputeDatingSheet(lcc, toQDate(scan), today);
+            const DatingSheet sheet = Inputs(lcc, toQDate(scan), today).sheet();
             for (const FormulaReading &reading : sheet.readings) {
                 if (!reading.inDomain)
                     continue;
@@ -232,7 +234,7 @@ void TestDatingSheet::refusedInput() {
     QFETCH(int, kind);
     int thrown = -1;
     try {
-        ComputeDatingSheet(lcc, scan, Today);
+        Inputs(lcc, scan, Today).sheet();
     } catch (const DatingSheetError &error) {
         thrown = int(error.kind());
     }
@@ -268,7 +270,7 @@ void TestDatingSheet::warnings() {
     QFETCH(int, daysAgo);
     QFETCH(bool, prolonged);
     QFETCH(bool, pastWindow);
-    const DatingSheet sheet = ComputeDatingSheet(lcc, Today.addDays(-daysAgo), Today);
+    const DatingSheet sheet = Inputs(lcc, Today.addDays(-daysAgo), Today).sheet();
     QStringList expected;
     if (prolonged)
         expected << QStringLiteral(

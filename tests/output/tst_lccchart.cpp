@@ -1,5 +1,6 @@
 #include "core/datingsheet.h"
 #include "output/lccchart.h"
+#include "support/datinginputs.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -7,6 +8,7 @@
 #include <QTest>
 
 using namespace tavelor;
+using tavelor::testing::Inputs;
 
 namespace {
 
@@ -54,7 +56,7 @@ void TestLccChart::thePointIsWhereTheAxesPutIt() {
     QFETCH(int, lcc);
     QFETCH(qreal, ratio);
     QFETCH(QSize, size);
-    const DatingSheet sheet = ComputeDatingSheet(lcc, QDate(2026, 12, 13), QDate(2026, 12, 13));
+    const DatingSheet sheet = Inputs(lcc, QDate(2026, 12, 13), QDate(2026, 12, 13)).sheet();
     QImage image(size * ratio, QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
     ChartLayout layout;
@@ -89,12 +91,8 @@ void TestLccChart::thePointIsWhereTheAxesPutIt() {
 
 void TestLccChart::describedForScreenReaders() {
     // Twins at 62 and 55 mm: a sentence for each, the dated one first.
-    DatingInputs in;
-    in.today = QDate(2026, 12, 13);
-    in.scanDate = in.today;
-    in.lcc = 55;
-    in.secondLcc = 62;
-    const DatingSheet sheet = ComputeDatingSheet(in);
+    const QDate today(2026, 12, 13);
+    const DatingSheet sheet = Inputs(55, today, today).secondLcc(62).sheet();
     QCOMPARE(sheet.chartPoints.size(), 2);
     QCOMPARE(sheet.chartPoints[0].lcc, 62);
     QCOMPARE(ChartDescription(sheet),
@@ -102,10 +100,10 @@ void TestLccChart::describedForScreenReaders() {
                             "INTERGROWTH-21st ; LCC 55 mm : 12 SA + 0 j, entre le 50e et le 90e "
                             "centile INTERGROWTH-21st"));
     // Outside the reference formula's domain there is no point to draw.
-    in.reference = DatingFormula::Id::Robinson;
-    in.lcc = 90;
-    in.secondLcc.reset();
-    QVERIFY(ComputeDatingSheet(in).chartPoints.isEmpty());
+    QVERIFY(Inputs(90, today, today)
+                .reference(DatingFormula::Id::Robinson)
+                .sheet()
+                .chartPoints.isEmpty());
 }
 
 QTEST_MAIN(TestLccChart)

@@ -4,6 +4,7 @@
 #include "output/savefile.h"
 #include "output/sheetpage.h"
 #include "output/sheettext.h"
+#include "support/datinginputs.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,13 +20,14 @@
 #include <sys/resource.h>
 
 using namespace tavelor;
+using tavelor::testing::Inputs;
 
 namespace {
 
 const QDate Today(2024, 3, 15);
 
 SheetDocument documentFor(int lcc, QDate scan) {
-    return SheetDocument{ComputeDatingSheet(lcc, scan, Today), QStringLiteral("9.8.7")};
+    return SheetDocument{Inputs(lcc, scan, Today).sheet(), QStringLiteral("9.8.7")};
 }
 
 // Runs one of poppler's tools; its standard output.
@@ -274,25 +276,21 @@ void TestSheetPage::theDecisionOnThePage() {
     QFETCH(bool, full);
     // Scan on 13 December 2026 at 55 mm (Wisser: DDG 4 October); DDR 15 September,
     // 28 days: DDG 29 September, 5 days off, so the DDR holds; term 29 June 2027.
-    DatingInputs in;
-    in.today = QDate(2026, 12, 13);
-    in.scanDate = in.today;
-    in.lcc = 55;
-    in.lastPeriod = QDate(2026, 9, 15);
+    Inputs in(55, QDate(2026, 12, 13), QDate(2026, 12, 13));
+    in.lastPeriod(QDate(2026, 9, 15));
     QString retained = QStringLiteral("mardi 29 septembre 2026");
     QString source = QStringLiteral("Dernières règles");
     QString term = QStringLiteral("mardi 29 juin 2027");
     if (full) {
         // A day-6 transfer on 7 October: DDG 1 October, which holds.
-        in.secondLcc = 41;
-        in.lastPeriodReliable = false;
-        in.assisted = AssistedConception::TransferDay6;
-        in.assistedDate = QDate(2026, 10, 7);
+        in.secondLcc(41)
+            .lastPeriod(QDate(2026, 9, 15), UsualCycleDays, false)
+            .assisted(AssistedConception::TransferDay6, QDate(2026, 10, 7));
         retained = QStringLiteral("jeudi 01 octobre 2026");
         source = QStringLiteral("Conception assistée");
         term = QStringLiteral("jeudi 01 juillet 2027");
     }
-    const SheetDocument document{ComputeDatingSheet(in), QStringLiteral("9.8.7")};
+    const SheetDocument document{in.sheet(), QStringLiteral("9.8.7")};
     QTemporaryDir temp;
     QVERIFY(temp.isValid());
     const QString path = temp.filePath(QStringLiteral("fiche.pdf"));
@@ -336,12 +334,8 @@ void TestSheetPage::theDecisionOnThePage() {
 void TestSheetPage::theCalendarOnPageTwo() {
     // Scan on 13 December 2026 at 55 mm, Wisser: DDG 4 October 2026, term
     // 4 July 2027; twins, so 12 + 22 weeks of leave.
-    DatingInputs in;
-    in.today = QDate(2026, 12, 13);
-    in.scanDate = in.today;
-    in.lcc = 55;
-    in.secondLcc = 55;
-    SheetDocument document{ComputeDatingSheet(in), QStringLiteral("9.8.7")};
+    const QDate today(2026, 12, 13);
+    SheetDocument document{Inputs(55, today, today).secondLcc(55).sheet(), QStringLiteral("9.8.7")};
     document.patient = QStringLiteral("DUPONT Marie");
     document.practice = QStringLiteral("Cabinet du Dr Martin, 12 rue des Lilas");
     QTemporaryDir temp;
@@ -377,13 +371,9 @@ void TestSheetPage::calendarPageNothingClipped() {
     // The longest weekday and month names, every day of a year as the start.
     QImage image(595, 842, QImage::Format_RGB32);
     QPainter painter(&image);
-    DatingInputs in;
-    in.lcc = 55;
-    in.secondLcc = 60;
     for (QDate today(2026, 1, 1); today <= QDate(2026, 12, 31); today = today.addDays(7)) {
-        in.today = today;
-        in.scanDate = today;
-        SheetDocument document{ComputeDatingSheet(in), QStringLiteral("9.8.7")};
+        SheetDocument document{Inputs(55, today, today).secondLcc(60).sheet(),
+                               QStringLiteral("9.8.7")};
         // The longest names the fields take.
         document.patient = QStringLiteral("Marie-Hélène ").repeated(7).left(PatientMaximumLength);
         document.practice =
@@ -421,7 +411,7 @@ void TestSheetPage::identityAndFileNames() {
     QFETCH(QString, patient);
     QFETCH(QString, part);
     QCOMPARE(FileNamePart(patient), part);
-    SheetDocument document{ComputeDatingSheet(55, Today, Today), QStringLiteral("9.8.7")};
+    SheetDocument document{Inputs(55, Today, Today).sheet(), QStringLiteral("9.8.7")};
     document.patient = CleanField(patient, PatientMaximumLength);
     const QString pdf = SuggestedPdfName(document);
     const QString ics = SuggestedIcsName(document);

@@ -3,6 +3,7 @@
 #include "core/recalculation.h"
 #include "output/calendarfile.h"
 #include "output/sheettext.h"
+#include "support/datinginputs.h"
 #include "support/windowfixture.h"
 #include "tavelor/version.h"
 #include "ui/captionframe.h"
@@ -197,7 +198,7 @@ void TestDatingSheetWindow::keyboardChangesUpdateEverything() {
     typeScanDate(QStringLiteral("12012024"));
     QCOMPARE(scanDate()->date(), QDate(2024, 1, 12));
     QVERIFY(lcc->hasFocus()); // Tab went on to the next field
-    DatingSheet expected = ComputeDatingSheet(52, QDate(2024, 1, 12), QDate(2024, 3, 15));
+    DatingSheet expected = Inputs(52, QDate(2024, 1, 12), QDate(2024, 3, 15)).sheet();
     QCOMPARE(conception->text(), expected.wisser().conceptionText);
     QCOMPARE(ageToday->text(), expected.wisser().ageTodayText);
     QCOMPARE(sheetChild<DatesGrid>("sheetTable")->text(1, 2),
@@ -207,7 +208,7 @@ void TestDatingSheetWindow::keyboardChangesUpdateEverything() {
     lcc->selectAll();
     QTest::keyClicks(lcc, QStringLiteral("84"));
     QCOMPARE(lcc->value(), 84);
-    expected = ComputeDatingSheet(84, QDate(2024, 1, 12), QDate(2024, 3, 15));
+    expected = Inputs(84, QDate(2024, 1, 12), QDate(2024, 3, 15)).sheet();
     QCOMPARE(conception->text(), expected.wisser().conceptionText);
     QCOMPARE(formulas->item(1, 0)->text(),
              expected.reading(DatingFormula::Id::Robinson).ageAtScanText);
@@ -281,12 +282,12 @@ void TestDatingSheetWindow::typedDatesAreTakenAsTyped() {
     QCOMPARE(scanDate()->text(), shown);
     QCOMPARE(sheetChild<QLabel>("sheetScanDateError")->text(), refusal);
     DatingSheetWindow *sheet = m_fx->window.datingSheet();
-    QCOMPARE(sheet->sheet().has_value(), scan.isValid());
+    QCOMPARE((sheet->sheet() != nullptr), scan.isValid());
     const auto *conception = sheetChild<QLineEdit>("sheetConception");
     if (scan.isValid()) {
         QCOMPARE(sheet->sheet()->scanDate, scan);
         QCOMPARE(conception->text(),
-                 ComputeDatingSheet(55, scan, QDate(2026, 12, 13)).wisser().conceptionText);
+                 Inputs(55, scan, QDate(2026, 12, 13)).sheet().wisser().conceptionText);
     } else {
         // Nothing is shown rather than a date nobody entered, and nothing can
         // leave the sheet.
@@ -373,7 +374,7 @@ void TestDatingSheetWindow::aNewDayMovesTheAgeToday() {
 
     m_fx->fakes.clock.today = QDate(2024, 3, 16);
     m_fx->status()->refreshDate();
-    const DatingSheet expected = ComputeDatingSheet(52, QDate(2024, 3, 10), QDate(2024, 3, 16));
+    const DatingSheet expected = Inputs(52, QDate(2024, 3, 10), QDate(2024, 3, 16)).sheet();
     QCOMPARE(sheetChild<QLineEdit>("sheetAgeToday")->text(), expected.wisser().ageTodayText);
     QCOMPARE(sheetChild<QLineEdit>("sheetConception")->text(), expected.wisser().conceptionText);
     QCOMPARE(scanDate()->calendar()->maximumDate(), QDate(2024, 3, 16));
@@ -394,7 +395,7 @@ void TestDatingSheetWindow::aScanThatFallsOutOfReachIsNotMoved() {
     QCOMPARE(sheetChild<QLineEdit>("sheetConception")->text(), QString());
     QCOMPARE(sheetChild<QLineEdit>("sheetAgeToday")->text(), QString());
     QCOMPARE(sheetChild<DatesGrid>("sheetTable")->text(1, 2), QString());
-    QVERIFY(!m_fx->window.datingSheet()->sheet().has_value());
+    QVERIFY(!m_fx->window.datingSheet()->sheet());
     QCOMPARE(sheetChild<QLabel>("sheetScanDateError")->text(),
              QStringLiteral("Date de plus de 300 jours"));
     // Nothing leaves the sheet while it is refused.
@@ -808,7 +809,7 @@ void TestDatingSheetWindow::nothingRetainedNothingLeaves() {
     m_fx->scroll()->setValue(90); // outside Robinson's 10-84 mm
     DatingSheetWindow *sheet = openSheet();
     QVERIFY(sheet);
-    QVERIFY(!sheet->sheet().has_value());
+    QVERIFY(!(sheet->sheet() != nullptr));
     QCOMPARE(sheetChild<QLineEdit>("sheetRetained")->text(), QString());
     QVERIFY(sheetChild<QLabel>("sheetRetainedReason")
                 ->text()

@@ -1,0 +1,48 @@
+#include "calendartab.h"
+
+#include "output/sheettext.h"
+#include "sheetwidgets.h"
+
+#include <QHeaderView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace tavelor {
+
+CalendarTab::CalendarTab(QLayout *childrenRow, QWidget *parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("sheetCalendarPage"));
+    const QList<QStringList> titles = CalendarRows(DatingSheet(), false);
+    // Every pregnancy has the same steps: the table has a row for each.
+    const auto steps = int(PregnancyCalendar(QDate(2000, 1, 1), 1, 0).size());
+    m_calendar = ReadOnlyTable("sheetCalendar", titles.first(), steps);
+    m_calendar->verticalHeader()->hide();
+    m_calendar->setAccessibleName(QStringLiteral("Calendrier de la grossesse"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addLayout(childrenRow);
+    layout->addWidget(m_calendar);
+    layout->addStretch();
+}
+
+void CalendarTab::show(const DatingSheet *retained) {
+    m_sheet = retained;
+    m_stale = true;
+    if (isVisible())
+        fill();
+}
+
+void CalendarTab::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    fill();
+}
+
+void CalendarTab::fill() {
+    if (!m_stale)
+        return;
+    m_stale = false;
+    FillTable(m_calendar, m_sheet ? CalendarRows(*m_sheet, false) : QList<QStringList>{}, 0);
+}
+
+} // namespace tavelor

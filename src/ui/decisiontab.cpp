@@ -1,0 +1,155 @@
+#include "decisiontab.h"
+
+#include "core/conversions.h"
+#include "core/recalculation.h"
+#include "datesgrid.h"
+#include "named.h"
+#include "output/sheettext.h"
+#include "sheetinputs.h"
+#include "sheetwidgets.h"
+
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace tavelor {
+
+DecisionTab::DecisionTab(SheetInputs &inputs, const Twips &units, QWidget *parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("sheetDatingPage"));
+    // Two columns: what is entered above, what follows from it below; laid out
+    // to fit a 1366 x 768 laptop screen.
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->addWidget(inputs.scanGroup(), 0, 0);
+    auto *otherDates = new QVBoxLayout;
+    otherDates->addWidget(inputs.lastPeriodGroup());
+    otherDates->addWidget(inputs.assistedGroup());
+    grid->addLayout(otherDates, 0, 1);
+    grid->addWidget(buildScanResults(), 1, 0);
+    grid->addWidget(buildDecision(), 1, 1);
+    buildTables(units);
+    grid->addWidget(m_table, 2, 0, Qt::AlignHCenter | Qt::AlignTop);
+    auto *tables = new QVBoxLayout;
+    tables->addWidget(m_candidates);
+    tables->addWidget(m_formulas);
+    tables->addStretch();
+    grid->addLayout(tables, 2, 1);
+    describeForScreenReaders();
+}
+
+QWidget *DecisionTab::buildScanResults() {
+    m_ageAtScan = ReadOnlyBox("sheetAgeAtScan");
+    m_conception = ReadOnlyBox("sheetConception");
+    m_centile = named(new QLabel, "sheetCentile");
+    m_centile->setTextFormat(Qt::PlainText);
+    auto *box = named(new QGroupBox(QStringLiteral("Datation échographique")), "sheetScanResults");
+    auto *form = new QFormLayout(box);
+    form->addRow(BuddyLabel(QStringLiteral("Âge à l'échographie"), m_ageAtScan), m_ageAtScan);
+    form->addRow(BuddyLabel(QStringLiteral("Date estimée de conception"), m_conception),
+                 m_conception);
+    form->addRow(m_centile);
+    return box;
+}
+
+QWidget *DecisionTab::buildDecision() {
+    m_retained = ReadOnlyBox("sheetRetained");
+    m_retainedSource = ReadOnlyBox("sheetRetainedSource");
+    m_term = ReadOnlyBox("sheetTerm");
+    m_ageToday = ReadOnlyBox("sheetAgeToday");
+    m_retainedReason = named(new QLabel, "sheetRetainedReason");
+    m_retainedReason->setWordWrap(true);
+    m_retainedReason->setTextFormat(Qt::PlainText);
+
+    auto *box = named(new QGroupBox(QStringLiteral("Datation retenue")), "sheetDecision");
+    auto *form = new QFormLayout(box);
+    form->addRow(BuddyLabel(QStringLiteral("Début de grossesse"), m_retained), m_retained);
+    form->addRow(BuddyLabel(QStringLiteral("Source"), m_retainedSource), m_retainedSource);
+    form->addRow(m_retainedReason);
+    form->addRow(BuddyLabel(QStringLiteral("Terme prévu"), m_term), m_term);
+    form->addRow(BuddyLabel(QStringLiteral("Âge aujourd'hui"), m_ageToday), m_ageToday);
+    return box;
+}
+
+void DecisionTab::buildTables(const Twips &units) {
+    m_table = named(new DatesGrid(TableRowCount, TableColumnCount), "sheetTable");
+    m_table->place(units, 0, 0, 5475, 2595);
+    m_table->fitColumns(units);
+    m_table->setFixedSize(m_table->size());
+
+    // Rows and titles come from the page's own tables, so screen, paper and
+    // clipboard say the same words.
+    const QList<QStringList> candidates = CandidateRows(DatingSheet());
+    m_candidates = ReadOnlyTable("sheetCandidates", candidates.first(), DatingSourceCount);
+    m_candidates->verticalHeader()->hide();
+
+    const QList<QStringList> rows = FormulaRows(nullptr);
+    m_formulas = ReadOnlyTable("sheetFormulas", rows.first().mid(1), int(rows.size()) - 1);
+    QStringList names;
+    for (qsizetype r = 1; r < rows.size(); ++r)
+        names << rows[r].first();
+    m_formulas->setVerticalHeaderLabels(names);
+}
+
+void DecisionTab::describeForScreenReaders() {
+    struct Description {
+        QWidget *widget;
+        const char *name;
+    };
+    const Description descriptions[] = {
+        {m_ageAtScan, "Âge gestationnel à l'échographie"},
+        {m_conception, "Date estimée de conception"},
+        {m_retained, "Début de grossesse retenu"},
+        {m_retainedSource, "Source de la datation retenue"},
+        {m_term, "Terme prévu"},
+        {m_ageToday, "Âge gestationnel aujourd'hui"},
+        {m_candidates, "Datations possibles"},
+        {m_table, "Dates de la grossesse"},
+        {m_formulas, "Comparaison des formules"},
+    };
+    for (const Description &d : descriptions)
+        d.widget->setAccessibleName(QString::fromUtf8(d.name));
+}
+
+void DecisionTab::show(const DatingSheet *sheet) {
+    if (!sheet) {
+        // Never a date the user did not enter: every result goes blank.
+        for (QLineEdit *box :
+             {m_ageAtScan, m_conception, m_retained, m_retainedSource, m_term, m_ageToday})
+            box->clear();
+        m_retainedReason->clear();
+        m_table->showTable(EmptyDatesTable());
+        FillTable(m_formulas, FormulaRows(nullptr), 1);
+        FillTable(m_candidates, {}, 0);
+        m_centile->clear();
+        return;
+    }
+    const FormulaReading &reference = sheet->reference();
+    m_ageAtScan->setText(reference.ageAtScanText);
+    m_conception->setText(reference.conceptionText);
+    m_retained->setText(sheet->retained() ? LongDateText(sheet->decision.ddg) : QString());
+    m_retainedSource->setText(sheet->retained() ? SourceText(*sheet->decision.source) : QString());
+    m_retainedReason->setText(sheet->decision.reason);
+    m_term->setText(sheet->retained() ? LongDateText(sheet->term) : QString());
+    m_ageToday->setText(sheet->ageTodayText);
+    m_table->showTable(sheet->table);
+    // The first column of the formula rows is the table's own row titles.
+    FillTable(m_formulas, FormulaRows(sheet), 1);
+    FillTable(m_candidates, CandidateRows(*sheet), 0);
+    QStringList centiles;
+    // Each sentence on two lines, so the column keeps its width.
+    for (const DatingSheet::ChartPoint &point : sheet->chartPoints)
+        centiles << QString(point.sentence).replace(QStringLiteral(", "), QStringLiteral(",\n"));
+    m_centile->setText(centiles.join(u'\n'));
+}
+
+int DecisionTab::tablesWidth() const {
+    return m_table->width() + std::max(m_formulas->minimumWidth(), m_candidates->minimumWidth());
+}
+
+} // namespace tavelor

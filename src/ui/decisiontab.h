@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/datingsheet.h"
+#include "twips.h"
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+
+namespace tavelor {
+
+class DatesGrid;
+class SheetInputs;
+
+// The sheet's first tab: the inputs above, the scan's reading and the retained
+// dating below them, then the dates table, the candidates and the formulas.
+class DecisionTab : public QWidget {
+    Q_OBJECT
+
+public:
+    DecisionTab(SheetInputs &inputs, const Twips &units, QWidget *parent = nullptr);
+    // None: every result blank.
+    void show(const DatingSheet *sheet);
+    using QWidget::show;
+    // How wide the tables stand side by side, for the messages below the tabs.
+    int tablesWidth() const;
+
+private:
+    QWidget *buildScanResults();
+    QWidget *buildDecision();
+    void buildTables(const Twips &units);
+    void describeForScreenReaders();
+
+    QLineEdit *m_ageAtScan = nullptr;
+    QLineEdit *m_conception = nullptr;
+    QLabel *m_centile = nullptr;
+    QLineEdit *m_retained = nullptr;
+    QLineEdit *m_retainedSource = nullptr;
+    QLabel *m_retainedReason = nullptr;
+    QLineEdit *m_term = nullptr;
+    QLineEdit *m_ageToday = nullptr;
+    DatesGrid *m_table = nullptr;
+    QTableWidget *m_candidates = nullptr;
+    QTableWidget *m_formulas = nullptr;
+};
+
+} // namespace tavelor

@@ -1,0 +1,57 @@
+#include "sheetexports.h"
+
+#include "commands/saveas.h"
+#include "output/calendarfile.h"
+#include "output/sheetpage.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QMimeData>
+
+namespace tavelor {
+
+void SheetExports::print(const SheetDocument &document) {
+    m_services.printPreview.showPreview(
+        QStringLiteral("Aperçu avant impression — Fiche de datation"),
+        [document](QPagedPaintDevice &device) { PaintSheetOn(device, document); });
+}
+
+std::optional<QString> SheetExports::exportPdf(const SheetDocument &document) {
+    const std::optional<QString> path =
+        SaveAs(m_services.fileDialogs, m_services.messageBoxes,
+               {QStringLiteral("Exporter la fiche en PDF"), SuggestedPdfName(document),
+                QStringLiteral("Documents PDF (*.pdf)"), QStringLiteral("pdf"),
+                QStringLiteral("La fiche n'a pas pu être enregistrée"),
+                QStringLiteral("Exporter en PDF"), [&document](const QString &to) {
+                    return WriteSheetPdf(document, to);
+                }});
+    if (!path)
+        return std::nullopt;
+    return QStringLiteral("Fiche enregistrée : ") + QDir::toNativeSeparators(*path);
+}
+
+std::optional<QString> SheetExports::exportCalendar(const SheetDocument &document) {
+    const DatingSheet &sheet = document.sheet;
+    const std::optional<QString> path =
+        SaveAs(m_services.fileDialogs, m_services.messageBoxes,
+               {QStringLiteral("Exporter le calendrier"), SuggestedIcsName(document),
+                QStringLiteral("Calendriers (*.ics)"), QStringLiteral("ics"),
+                QStringLiteral("Le calendrier n'a pas pu être enregistré"),
+                QStringLiteral("Exporter le calendrier"), [&sheet](const QString &to) {
+                    return WriteCalendarIcs(sheet.calendar, sheet.decision.ddg, sheet.today, to);
+                }});
+    if (!path)
+        return std::nullopt;
+    return QStringLiteral("Calendrier enregistré : ") + QDir::toNativeSeparators(*path);
+}
+
+QString SheetExports::copy(const SheetDocument &document) {
+    auto *copied = new QMimeData;
+    copied->setText(SheetPlainText(document));
+    copied->setHtml(SheetHtml(document));
+    QApplication::clipboard()->setMimeData(copied);
+    return QStringLiteral("Fiche copiée dans le presse-papiers");
+}
+
+} // namespace tavelor

@@ -1,0 +1,301 @@
+#include "sheetinputs.h"
+
+#include "core/recalculation.h"
+#include "datefield.h"
+#include "named.h"
+#include "sheetwidgets.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+
+namespace tavelor {
+
+namespace {
+
+// A refusal the controls' own ranges already prevent: it takes no room until it
+// has something to say.
+QLabel *quietError(const char *name) {
+    QLabel *label = ColouredLabel(name, WarningColour);
+    label->hide();
+    return label;
+}
+
+} // namespace
+
+SheetInputs::SheetInputs(QObject *parent)
+    : QObject(parent) {
+    buildScan();
+    buildLastPeriod();
+    buildAssisted();
+    buildIdentity();
+    buildChildren();
+    describeForScreenReaders();
+
+    for (DateField *field : {m_scanDate, m_ddr, m_artDate})
+        connect(field, &DateField::edited, this, &SheetInputs::edited);
+    for (QSpinBox *box : {m_lcc, m_lcc2, m_cycle, m_children})
+        connect(box, &QSpinBox::valueChanged, this, &SheetInputs::edited);
+    for (QCheckBox *box : {m_twins, m_ddrKnown, m_ddrReliable})
+        connect(box, &QCheckBox::toggled, this, [this] {
+            enableDependentInputs();
+            emit edited();
+        });
+    connect(m_art, &QComboBox::currentIndexChanged, this, [this] {
+        enableDependentInputs();
+        emit edited();
+    });
+    connect(m_reference, &QComboBox::currentIndexChanged, this,
+            [this](int index) { emit referenceChosen(DatingFormulas()[std::size_t(index)].id); });
+    for (QLineEdit *field : {m_patient, m_practice})
+        connect(field, &QLineEdit::textEdited, this, &SheetInputs::identityEdited);
+}
+
+void SheetInputs::buildScan() {
+    m_scanDate = named(new DateField, "sheetScanDate");
+    m_scanDateError = ColouredLabel("sheetScanDateError", WarningColour);
+    m_lcc = named(new QSpinBox, "sheetLcc");
+    m_lcc->setRange(LccMinimum, LccMaximum);
+    m_lccError = quietError("sheetLccError");
+    m_twins = named(new QCheckBox(QStringLiteral("Grossesse &gémellaire")), "sheetTwins");
+    m_lcc2 = named(new QSpinBox, "sheetLcc2");
+    m_lcc2->setRange(LccMinimum, LccMaximum);
+    m_lcc2Error = quietError("sheetLcc2Error");
+    m_discordance = ReadOnlyBox("sheetDiscordance");
+    m_reference = named(new QComboBox, "sheetReference");
+    for (const DatingFormula &formula : DatingFormulas())
+        m_reference->addItem(formula.name);
+
+    m_scanGroup = named(new QGroupBox(QStringLiteral("Échographie")), "sheetScanGroup");
+    auto *form = new QFormLayout(m_scanGroup);
+    form->addRow(BuddyLabel(QStringLiteral("&Date de l'échographie"), m_scanDate),
+                 WithError(m_scanDate, m_scanDateError));
+    form->addRow(BuddyLabel(QStringLiteral("&LCC (mm)"), m_lcc), WithError(m_lcc, m_lccError));
+    form->addRow(m_twins);
+    auto *twins = new QHBoxLayout;
+    twins->addWidget(m_lcc2);
+    twins->addWidget(m_lcc2Error);
+    twins->addWidget(BuddyLabel(QStringLiteral("Discordance"), m_discordance));
+    twins->addWidget(m_discordance);
+    form->addRow(BuddyLabel(QStringLiteral("LCC du &2e embryon (mm)"), m_lcc2), twins);
+    form->addRow(BuddyLabel(QStringLiteral("F&ormule de référence"), m_reference), m_reference);
+}
+
+void SheetInputs::buildLastPeriod() {
+    m_ddrKnown = named(new QCheckBox(QStringLiteral("DDR co&nnue")), "sheetDdrKnown");
+    m_ddr = named(new DateField, "sheetDdr");
+    m_ddrError = ColouredLabel("sheetDdrError", WarningColour);
+    m_cycle = named(new QSpinBox, "sheetCycle");
+    m_cycle->setRange(ShortestCycleDays, LongestCycleDays);
+    m_cycleError = quietError("sheetCycleError");
+    m_ddrReliable = named(new QCheckBox(QStringLiteral("DDR fia&ble")), "sheetDdrReliable");
+
+    m_lastPeriodGroup = named(new QGroupBox(QStringLiteral("Dernières règles")), "sheetDdrGroup");
+    auto *form = new QFormLayout(m_lastPeriodGroup);
+    form->addRow(m_ddrKnown);
+    form->addRow(BuddyLabel(QStringLiteral("Date des dernières &règles"), m_ddr),
+                 WithError(m_ddr, m_ddrError));
+    auto *cycle = new QHBoxLayout;
+    cycle->addWidget(m_cycle);
+    cycle->addWidget(m_cycleError);
+    cycle->addWidget(m_ddrReliable);
+    form->addRow(BuddyLabel(QStringLiteral("Durée du c&ycle (jours)"), m_cycle), cycle);
+}
+
+void SheetInputs::buildAssisted() {
+    m_art = named(new QComboBox, "sheetArt");
+    for (const AssistedConception kind : AssistedConceptions)
+        m_art->addItem(AssistedConceptionText(kind));
+    m_artDate = named(new DateField, "sheetArtDate");
+    m_artDateError = ColouredLabel("sheetArtDateError", WarningColour);
+
+    m_assistedGroup = named(new QGroupBox(QStringLiteral("Conception assistée")), "sheetArtGroup");
+    auto *form = new QFormLayout(m_assistedGroup);
+    form->addRow(BuddyLabel(QStringLiteral("Conception a&ssistée"), m_art), m_art);
+    form->addRow(BuddyLabel(QStringLiteral("Da&te"), m_artDate),
+                 WithError(m_artDate, m_artDateError));
+}
+
+void SheetInputs::buildIdentity() {
+    // Typed for the exported page only: the program never stores them.
+    m_patient = named(new QLineEdit, "sheetPatient");
+    m_patient->setMaxLength(PatientMaximumLength);
+    m_practice = named(new QLineEdit, "sheetPractice");
+    m_practice->setMaxLength(PracticeMaximumLength);
+    auto *row = new QHBoxLayout;
+    row->addWidget(BuddyLabel(QStringLiteral("&Patiente"), m_patient));
+    row->addWidget(m_patient, 2);
+    row->addWidget(BuddyLabel(QStringLiteral("Pr&aticien / cabinet"), m_practice));
+    row->addWidget(m_practice, 3);
+    m_identityRow = row;
+}
+
+void SheetInputs::buildChildren() {
+    m_children = named(new QSpinBox, "sheetChildren");
+    m_children->setRange(0, MostChildrenInHome);
+    m_childrenError = quietError("sheetChildrenError");
+    auto *row = new QHBoxLayout;
+    row->addWidget(BuddyLabel(QStringLiteral("Enfants déjà à c&harge"), m_children));
+    row->addWidget(m_children);
+    row->addWidget(m_childrenError);
+    row->addWidget(new QLabel(QStringLiteral("* selon la situation de la patiente")), 1);
+    m_childrenRow = row;
+}
+
+void SheetInputs::describeForScreenReaders() {
+    struct Description {
+        QWidget *widget;
+        const char *name;
+    };
+    // The refusals have no name of their own: a screen reader reads what they say.
+    const Description descriptions[] = {
+        {m_lcc, "LCC en millimètres à l'échographie"},
+        {m_twins, "Grossesse gémellaire"},
+        {m_lcc2, "LCC du 2e embryon (mm)"},
+        {m_discordance, "Discordance de LCC"},
+        {m_reference, "Formule de référence"},
+        {m_ddrKnown, "DDR connue"},
+        {m_cycle, "Durée du cycle (jours)"},
+        {m_ddrReliable, "DDR fiable"},
+        {m_art, "Conception assistée"},
+        {m_patient, "Patiente"},
+        {m_practice, "Praticien / cabinet"},
+        {m_children, "Enfants déjà à charge"},
+    };
+    for (const Description &d : descriptions)
+        d.widget->setAccessibleName(QString::fromUtf8(d.name));
+    m_scanDate->setAccessibleName(QStringLiteral("Date de l'échographie"));
+    m_ddr->setAccessibleName(QStringLiteral("Date des dernières règles"));
+    m_artDate->setAccessibleName(QStringLiteral("Date de la conception assistée"));
+}
+
+SheetDraft SheetInputs::draft() const {
+    using Field = DatingSheetError::Field;
+    SheetDraft draft;
+    DatingInputs &inputs = draft.inputs;
+    inputs.lcc = m_lcc->value();
+    if (m_twins->isChecked())
+        inputs.secondLcc = m_lcc2->value();
+    inputs.reference = DatingFormulas()[std::size_t(m_reference->currentIndex())].id;
+    inputs.cycleDays = m_cycle->value();
+    inputs.lastPeriodReliable = m_ddrReliable->isChecked();
+    inputs.assisted = AssistedConceptions[m_art->currentIndex()];
+    inputs.childrenInHome = m_children->value();
+
+    const auto read = [&draft](Field field, const DateField *date) {
+        const TypedDate typed = date->typed();
+        if (typed.state != TypedDate::State::Date)
+            draft.unfinished.append({field, typed.state});
+        return typed.date;
+    };
+    inputs.scanDate = read(Field::ScanDate, m_scanDate);
+    if (m_ddrKnown->isChecked())
+        inputs.lastPeriod = read(Field::LastPeriod, m_ddr);
+    if (inputs.assisted != AssistedConception::None)
+        inputs.assistedDate = read(Field::AssistedDate, m_artDate);
+    return draft;
+}
+
+QLabel *SheetInputs::errorLabelFor(DatingSheetError::Field field) const {
+    using Field = DatingSheetError::Field;
+    switch (field) {
+    case Field::ScanDate:
+        return m_scanDateError;
+    case Field::Length:
+        return m_lccError;
+    case Field::SecondLength:
+        return m_lcc2Error;
+    case Field::LastPeriod:
+        return m_ddrError;
+    case Field::Cycle:
+        return m_cycleError;
+    case Field::AssistedDate:
+        return m_artDateError;
+    case Field::Children:
+        return m_childrenError;
+    }
+    return m_scanDateError;
+}
+
+void SheetInputs::showProblems(const QList<SheetProblem> &problems) {
+    using Field = DatingSheetError::Field;
+    const Field fields[] = {Field::ScanDate,   Field::Length, Field::SecondLength,
+                            Field::LastPeriod, Field::Cycle,  Field::AssistedDate,
+                            Field::Children};
+    for (const Field field : fields) {
+        // The first refusal of a field is the one it shows.
+        QString text;
+        for (const SheetProblem &problem : problems) {
+            if (problem.field == field) {
+                text = problem.text;
+                break;
+            }
+        }
+        QLabel *label = errorLabelFor(field);
+        label->setText(text);
+        if (label != m_scanDateError && label != m_ddrError && label != m_artDateError)
+            label->setVisible(!text.isEmpty());
+    }
+}
+
+void SheetInputs::reset(QDate today, int lcc) {
+    {
+        const QSignalBlocker quiet[] = {
+            QSignalBlocker(m_scanDate), QSignalBlocker(m_lcc),         QSignalBlocker(m_twins),
+            QSignalBlocker(m_lcc2),     QSignalBlocker(m_ddrKnown),    QSignalBlocker(m_ddr),
+            QSignalBlocker(m_cycle),    QSignalBlocker(m_ddrReliable), QSignalBlocker(m_art),
+            QSignalBlocker(m_artDate),  QSignalBlocker(m_children)};
+        m_scanDate->setDate(today);
+        m_lcc->setValue(lcc);
+        m_twins->setChecked(false);
+        m_lcc2->setValue(lcc);
+        m_ddrKnown->setChecked(false);
+        m_ddr->setDate(QDate());
+        m_cycle->setValue(UsualCycleDays);
+        m_ddrReliable->setChecked(true);
+        m_art->setCurrentIndex(0);
+        m_artDate->setDate(QDate());
+        m_children->setValue(0);
+        m_patient->clear();
+        m_practice->clear();
+    }
+    enableDependentInputs();
+}
+
+void SheetInputs::setReference(DatingFormula::Id id) {
+    const QSignalBlocker quiet(m_reference);
+    m_reference->setCurrentIndex(int(FormulaIndex(id)));
+}
+
+void SheetInputs::setCalendarRange(QDate earliest, QDate latest) {
+    for (DateField *field : {m_scanDate, m_ddr, m_artDate})
+        field->setCalendarRange(earliest, latest);
+}
+
+void SheetInputs::showDiscordance(const QString &text) {
+    m_discordance->setText(text);
+}
+
+QString SheetInputs::patient() const {
+    return m_patient->text();
+}
+
+QString SheetInputs::practice() const {
+    return m_practice->text();
+}
+
+void SheetInputs::enableDependentInputs() {
+    m_lcc2->setEnabled(m_twins->isChecked());
+    m_discordance->setEnabled(m_twins->isChecked());
+    for (QWidget *input : {static_cast<QWidget *>(m_ddr), static_cast<QWidget *>(m_cycle),
+                           static_cast<QWidget *>(m_ddrReliable)})
+        input->setEnabled(m_ddrKnown->isChecked());
+    m_artDate->setEnabled(m_art->currentIndex() > 0);
+}
+
+} // namespace tavelor

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "sheetpresenter.h"
+
+#include <QObject>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLayout;
+class QLineEdit;
+class QSpinBox;
+
+namespace tavelor {
+
+class DateField;
+
+// What the practitioner enters on the dating sheet: the scan (twins and the
+// reference formula with it), the last period, an assisted conception, the
+// children in the home, the patient and the practice. It owns their controls;
+// the window lays its groups out where the sheet shows them.
+class SheetInputs : public QObject {
+    Q_OBJECT
+
+public:
+    explicit SheetInputs(QObject *parent = nullptr);
+
+    QGroupBox *scanGroup() const { return m_scanGroup; }
+    QGroupBox *lastPeriodGroup() const { return m_lastPeriodGroup; }
+    QGroupBox *assistedGroup() const { return m_assistedGroup; }
+    QLayout *identityRow() const { return m_identityRow; }
+    QLayout *childrenRow() const { return m_childrenRow; }
+
+    // The inputs as they stand; reading them changes nothing on screen.
+    SheetDraft draft() const;
+    // Each refusal beside its own field; fields not named are cleared.
+    void showProblems(const QList<SheetProblem> &problems);
+    // A new dating: the scan today at this length, every other input at its
+    // default. The reference formula is a preference and stays.
+    void reset(QDate today, int lcc);
+    void setReference(DatingFormula::Id id);
+    // The days the date fields' calendars offer.
+    void setCalendarRange(QDate earliest, QDate latest);
+    // The twins' discordance, worked out from the two lengths.
+    void showDiscordance(const QString &text);
+    QString patient() const;
+    QString practice() const;
+
+signals:
+    // A dating input changed.
+    void edited();
+    void referenceChosen(tavelor::DatingFormula::Id id);
+    // The patient's or the practice's name changed: nothing to recompute.
+    void identityEdited();
+
+private:
+    void buildScan();
+    void buildLastPeriod();
+    void buildAssisted();
+    void buildIdentity();
+    void buildChildren();
+    void describeForScreenReaders();
+    void enableDependentInputs();
+    QLabel *errorLabelFor(DatingSheetError::Field field) const;
+
+    QGroupBox *m_scanGroup = nullptr;
+    QGroupBox *m_lastPeriodGroup = nullptr;
+    QGroupBox *m_assistedGroup = nullptr;
+    QLayout *m_identityRow = nullptr;
+    QLayout *m_childrenRow = nullptr;
+
+    DateField *m_scanDate = nullptr;
+    QLabel *m_scanDateError = nullptr;
+    QSpinBox *m_lcc = nullptr;
+    QLabel *m_lccError = nullptr;
+    QCheckBox *m_twins = nullptr;
+    QSpinBox *m_lcc2 = nullptr;
+    QLabel *m_lcc2Error = nullptr;
+    QLineEdit *m_discordance = nullptr;
+    QComboBox *m_reference = nullptr;
+    QCheckBox *m_ddrKnown = nullptr;
+    DateField *m_ddr = nullptr;
+    QLabel *m_ddrError = nullptr;
+    QSpinBox *m_cycle = nullptr;
+    QLabel *m_cycleError = nullptr;
+    QCheckBox *m_ddrReliable = nullptr;
+    QComboBox *m_art = nullptr;
+    DateField *m_artDate = nullptr;
+    QLabel *m_artDateError = nullptr;
+    QLineEdit *m_patient = nullptr;
+    QLineEdit *m_practice = nullptr;
+    QSpinBox *m_children = nullptr;
+    QLabel *m_childrenError = nullptr;
+};
+
+} // namespace tavelor

@@ -1,0 +1,94 @@
+#include "sheetwidgets.h"
+
+#include "classicfont.h"
+#include "named.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+
+namespace tavelor {
+
+namespace {
+
+void fitTable(QTableWidget *table) {
+    // The table shows whole: every column as wide as its widest text, the window
+    // growing to hold it rather than scrolling or clipping.
+    table->resizeColumnsToContents();
+    const int frame = 2 * table->frameWidth();
+    int width =
+        frame +
+        (table->verticalHeader()->isHidden() ? 0 : table->verticalHeader()->sizeHint().width());
+    for (int column = 0; column < table->columnCount(); ++column)
+        width += table->columnWidth(column);
+    int height = frame + table->horizontalHeader()->sizeHint().height();
+    for (int row = 0; row < table->rowCount(); ++row)
+        height += table->rowHeight(row);
+    table->setMinimumSize(width, height);
+    table->setMaximumHeight(height);
+}
+
+} // namespace
+
+QLineEdit *ReadOnlyBox(const char *name) {
+    auto *box = named(new QLineEdit, name);
+    box->setReadOnly(true);
+    box->setFont(ClassicFont(8.25, true));
+    box->setAlignment(Qt::AlignCenter);
+    return box;
+}
+
+QLabel *ColouredLabel(const char *name, const QColor &colour) {
+    auto *label = named(new QLabel, name);
+    label->setTextFormat(Qt::PlainText);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label;
+}
+
+QLabel *BuddyLabel(const QString &text, QWidget *buddy) {
+    auto *label = new QLabel(text);
+    label->setBuddy(buddy);
+    return label;
+}
+
+QLayout *WithError(QWidget *field, QLabel *error) {
+    auto *row = new QHBoxLayout;
+    row->addWidget(field);
+    row->addWidget(error, 1);
+    return row;
+}
+
+QTableWidget *ReadOnlyTable(const char *name, const QStringList &columns, int rows) {
+    auto *table = named(new QTableWidget(rows, int(columns.size())), name);
+    table->setHorizontalHeaderLabels(columns);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setWordWrap(false);
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // One line of text a row, set once: measuring every row at every refresh
+    // would only find the same height.
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 4);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < table->columnCount(); ++column) {
+            auto *cell = new QTableWidgetItem;
+            cell->setFlags(Qt::ItemIsEnabled);
+            table->setItem(row, column, cell);
+        }
+    }
+    return table;
+}
+
+void FillTable(QTableWidget *table, const QList<QStringList> &rows, int firstColumn) {
+    for (int row = 0; row < table->rowCount(); ++row)
+        for (int column = 0; column < table->columnCount(); ++column)
+            table->item(row, column)->setText(rows.value(row + 1).value(column + firstColumn));
+    fitTable(table);
+}
+
+} // namespace tavelor

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QStringList>
+
+class QLabel;
+class QLayout;
+class QLineEdit;
+class QTableWidget;
+class QWidget;
+
+namespace tavelor {
+
+// The few kinds of control the dating sheet's parts are made of.
+
+// Refusals, notices and warnings.
+inline const QColor WarningColour(0x80, 0, 0);
+
+// A result shown in a box that can be selected and copied, never typed into.
+QLineEdit *ReadOnlyBox(const char *name);
+QLabel *ColouredLabel(const char *name, const QColor &colour);
+// A label whose access key moves the focus to buddy.
+QLabel *BuddyLabel(const QString &text, QWidget *buddy);
+// A field with the sentence that refuses it on its right.
+QLayout *WithError(QWidget *field, QLabel *error);
+// A table of texts that takes no input; rows is fixed.
+QTableWidget *ReadOnlyTable(const char *name, const QStringList &columns, int rows);
+// rows: the title row, then one per table row, from firstColumn on; cells past
+// them are blanked. The table then shows whole.
+void FillTable(QTableWidget *table, const QList<QStringList> &rows, int firstColumn);
+
+} // namespace tavelor

@@ -1,0 +1,51 @@
+#pragma once
+
+// One way for tests, benchmarks and tools to say what was entered on a dating
+// sheet: a scan's length and date on a given day, then only what the case adds.
+#include "core/datingsheet.h"
+
+namespace tavelor::testing {
+
+class Inputs {
+public:
+    Inputs(int lcc, QDate scanDate, QDate today) {
+        m_inputs.lcc = lcc;
+        m_inputs.scanDate = scanDate;
+        m_inputs.today = today;
+    }
+    Inputs &secondLcc(int lcc) {
+        m_inputs.secondLcc = lcc;
+        return *this;
+    }
+    Inputs &reference(DatingFormula::Id id) {
+        m_inputs.reference = id;
+        return *this;
+    }
+    Inputs &lastPeriod(QDate date, int cycleDays = UsualCycleDays, bool reliable = true) {
+        m_inputs.lastPeriod = date;
+        m_inputs.cycleDays = cycleDays;
+        m_inputs.lastPeriodReliable = reliable;
+        return *this;
+    }
+    Inputs &assisted(AssistedConception kind, QDate date) {
+        m_inputs.assisted = kind;
+        m_inputs.assistedDate = date;
+        return *this;
+    }
+    Inputs &childrenInHome(int children) {
+        m_inputs.childrenInHome = children;
+        return *this;
+    }
+
+    const DatingInputs &inputs() const { return m_inputs; }
+    operator const DatingInputs &() const {
+        return m_inputs;
+    } // NOLINT(google-explicit-constructor)
+    // Throws the first refused input, as the core does.
+    DatingSheet sheet() const { return ComputeDatingSheet(m_inputs); }
+
+private:
+    DatingInputs m_inputs;
+};
+
+} // namespace tavelor::testing

@@ -1,0 +1,171 @@
+// The dating sheet's presenter on its own: no widget is built.
+#include "support/fakes.h"
+#include "ui/sheetpresenter.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace tavelor;
+using namespace tavelor::testing;
+using Field = DatingSheetError::Field;
+
+namespace {
+
+const QDate Today(2026, 12, 13);
+
+SheetDraft scanDraft(int lcc, QDate scan) {
+    SheetDraft draft;
+    draft.inputs.lcc = lcc;
+    draft.inputs.scanDate = scan;
+    return draft;
+}
+
+} // namespace
+
+class TestSheetPresenter : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        m_clock.today = Today;
+        m_clock.afterDateRead = nullptr;
+        m_preferences = FakePreferences();
+    }
+
+    void refusedInputsNameTheirField_data();
+    void refusedInputsNameTheirField();
+    void anAcceptedDraftGivesOneSheetAndNoProblem();
+    void todayIsReadOncePerUpdate();
+    void aSheetWithoutRetainedDatingCannotLeave();
+    void theDocumentCarriesTheCleanedIdentity();
+    void theReferenceIsStoredOnlyWhenChosen();
+
+private:
+    FakeClock m_clock;
+    FakePreferences m_preferences;
+};
+
+void TestSheetPresenter::refusedInputsNameTheirField_data() {
+    QTest::addColumn<SheetDraft>("draft");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("text");
+
+    SheetDraft incomplete = scanDraft(55, QDate());
+    incomplete.unfinished.append({Field::ScanDate, TypedDate::State::Incomplete});
+    QTest::newRow("scan date half typed")
+        << incomplete << int(Field::ScanDate) << "Date incomplète (jj/mm/aaaa)";
+    SheetDraft noDay = scanDraft(55, Today);
+    noDay.inputs.lastPeriod = QDate();
+    noDay.unfinished.append({Field::LastPeriod, TypedDate::State::NotADate});
+    QTest::newRow("last period 31/04") << noDay << int(Field::LastPeriod) << "Date inexistante";
+    QTest::newRow("scan tomorrow") << scanDraft(55, Today.addDays(1)) << int(Field::ScanDate)
+                                   << "Date postérieure à aujourd'hui";
+    QTest::newRow("scan 301 days ago") << scanDraft(55, Today.addDays(-301)) << int(Field::ScanDate)
+                                       << "Date de plus de 300 jours";
+    SheetDraft lateDdr = scanDraft(55, Today.addDays(-10));
+    lateDdr.inputs.lastPeriod = Today.addDays(-9);
+    QTest::newRow("last period after the scan")
+        << lateDdr << int(Field::LastPeriod) << "La DDR doit précéder l'échographie";
+    SheetDraft lateTransfer = scanDraft(55, Today.addDays(-10));
+    lateTransfer.inputs.assisted = AssistedConception::TransferDay5;
+    lateTransfer.inputs.assistedDate = Today;
+    QTest::newRow("transfer after the scan")
+        << lateTransfer << int(Field::AssistedDate)
+        << "La conception assistée doit précéder l'échographie";
+    SheetDraft longCycle = scanDraft(55, Today);
+    longCycle.inputs.lastPeriod = Today.addDays(-80);
+    longCycle.inputs.cycleDays = 90;
+    QTest::newRow("cycle of 90 days") << longCycle << int(Field::Cycle) << "Cycle de 20 à 45 jours";
+    QTest::newRow("length 0") << scanDraft(0, Today) << int(Field::Length) << "LCC de 1 à 100 mm";
+    SheetDraft children = scanDraft(55, Today);
+    children.inputs.childrenInHome = 12;
+    QTest::newRow("twelve children") << children << int(Field::Children) << "De 0 à 9 enfants";
+}
+
+void TestSheetPresenter::refusedInputsNameTheirField() {
+    QFETCH(SheetDraft, draft);
+    QFETCH(int, field);
+    QFETCH(QString, text);
+    SheetPresenter presenter(m_clock, m_preferences);
+    QSignalSpy problems(&presenter, &SheetPresenter::problemsChanged);
+    QSignalSpy sheets(&presenter, &SheetPresenter::sheetChanged);
+    presenter.update(draft);
+    QCOMPARE(problems.size(), 1);
+    const auto said = problems.first().first().value<QList<SheetProblem>>();
+    QCOMPARE(said.size(), 1);
+    QCOMPARE(int(said.first().field), field);
+    QCOMPARE(said.first().text, text);
+    QCOMPARE(sheets.size(), 1);
+    QCOMPARE(sheets.first().first().value<const DatingSheet *>(), nullptr);
+    QVERIFY(!presenter.shown());
+    QVERIFY(!presenter.document(QString(), QString()));
+}
+
+void TestSheetPresenter::anAcceptedDraftGivesOneSheetAndNoProblem() {
+    // 55 mm today by Wisser: 84 days (12+0), so the pregnancy started 70 days ago.
+    SheetPresenter presenter(m_clock, m_preferences);
+    QSignalSpy problems(&presenter, &SheetPresenter::problemsChanged);
+    QSignalSpy sheets(&presenter, &SheetPresenter::sheetChanged);
+    presenter.update(scanDraft(55, Today));
+    QCOMPARE(problems.size(), 1);
+    QVERIFY(problems.first().first().value<QList<SheetProblem>>().isEmpty());
+    QCOMPARE(sheets.size(), 1);
+    const auto *sheet = sheets.first().first().value<const DatingSheet *>();
+    QVERIFY(sheet);
+    QCOMPARE(sheet, presenter.retained());
+    QCOMPARE(sheet->decision.ddg, Today.addDays(-70));
+    QCOMPARE(sheet->today, Today);
+}
+
+void TestSheetPresenter::todayIsReadOncePerUpdate() {
+    // Every read of the clock moves it on by a day: one sheet must still count
+    // its bounds and its ages from a single day.
+    m_clock.afterDateRead = [this] {
+        m_clock.today = m_clock.today.addDays(1);
+    };
+    SheetPresenter presenter(m_clock, m_preferences);
+    presenter.update(scanDraft(55, Today));
+    QCOMPARE(presenter.today(), Today);
+    QCOMPARE(presenter.shown()->today, Today);
+    QCOMPARE(m_clock.today, Today.addDays(1));
+}
+
+void TestSheetPresenter::aSheetWithoutRetainedDatingCannotLeave() {
+    // 95 mm lies outside Robinson's domain and nothing else is known: the
+    // readings show, nothing is retained and nothing can be exported.
+    SheetDraft draft = scanDraft(95, Today);
+    draft.inputs.reference = DatingFormula::Id::Robinson;
+    SheetPresenter presenter(m_clock, m_preferences);
+    presenter.update(draft);
+    QVERIFY(presenter.shown());
+    QVERIFY(!presenter.shown()->retained());
+    QVERIFY(!presenter.retained());
+    QVERIFY(!presenter.document(QStringLiteral("DUPONT"), QString()));
+}
+
+void TestSheetPresenter::theDocumentCarriesTheCleanedIdentity() {
+    SheetPresenter presenter(m_clock, m_preferences);
+    presenter.update(scanDraft(55, Today));
+    const std::optional<SheetDocument> document =
+        presenter.document(QStringLiteral("DUPONT\tMarie\n"), QStringLiteral("Dr\u0001Martin"));
+    QVERIFY(document);
+    QCOMPARE(document->patient, QStringLiteral("DUPONTMarie"));
+    QCOMPARE(document->practice, QStringLiteral("DrMartin"));
+    QCOMPARE(document->sheet.decision.ddg, Today.addDays(-70));
+}
+
+void TestSheetPresenter::theReferenceIsStoredOnlyWhenChosen() {
+    {
+        SheetPresenter presenter(m_clock, m_preferences);
+        QCOMPARE(presenter.storedReference(), DatingFormula::Id::Wisser);
+        presenter.update(scanDraft(55, Today));
+        QCOMPARE(m_preferences.writes, 0);
+        presenter.chooseReference(DatingFormula::Id::Robinson);
+        QCOMPARE(m_preferences.writes, 1);
+    }
+    SheetPresenter next(m_clock, m_preferences);
+    QCOMPARE(next.storedReference(), DatingFormula::Id::Robinson);
+}
+
+QTEST_GUILESS_MAIN(TestSheetPresenter)
+#include "tst_sheetpresenter.moc"

@@ -5,7 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-files=$(git ls-files '*.cpp' '*.h')
+# Listed from the tree, not from git: the checks hold for a tarball too.
+cxx_files() { find "$@" -type f \( -name '*.cpp' -o -name '*.h' \) | LC_ALL=C sort; }
+files=$(cxx_files src tests bench tools fuzz)
 if ! clang-format --dry-run -Werror $files; then
     echo "Formatting differs from .clang-format: run clang-format -i on the files above."
     exit 1
@@ -13,6 +15,6 @@ fi
 echo "format: $(echo "$files" | wc -l) files as .clang-format lays them out"
 
 [ -f build/release/compile_commands.json ] || cmake --preset release > /dev/null
-sources=$(git ls-files 'src/*.cpp')
+sources=$(cxx_files src | grep '\.cpp$')
 echo "$sources" | xargs -P "$(nproc)" -n 4 clang-tidy -p build/release --quiet
 echo "clang-tidy: $(echo "$sources" | wc -l) files of src/ clean"

@@ -1,7 +1,6 @@
 #include "notes.h"
 
 #include "core/conversions.h"
-#include "launch.h"
 #include "services/services.h"
 
 #include <QDir>
@@ -76,11 +75,6 @@ void NotesCommand(Services &services) {
                 .arg(QDir::toNativeSeparators(written)),
             BoxStyle::OkOnly | BoxStyle::Information, QStringLiteral("Notes"));
     }
-}
-
-QString ManualCommandLine(const ProgramInfo &program) {
-    return ProgramCommandLine(QStringLiteral("WINHELP.EXE "), program.ProgramDirectory(),
-                              program.ExecutableBaseName(), QStringLiteral(".HLP"));
 }
 
 QString ManualPath(const ProgramInfo &program) {

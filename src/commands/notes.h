@@ -19,9 +19,6 @@ QString NotesStamp(const Clock &clock);
 // and an editor that could not be started.
 void NotesCommand(Services &services);
 
-// "WINHELP.EXE " + directory + "\" + base name + ".HLP": the classic command
-// line, for showing and comparing only.
-QString ManualCommandLine(const ProgramInfo &program);
 // The manual the help command opens: <directory>/<base name>.html.
 QString ManualPath(const ProgramInfo &program);
 // Opens the manual in the help viewer.

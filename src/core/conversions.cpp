@@ -11,13 +11,6 @@ namespace tavelor {
 
 namespace {
 
-QString overflowMessage() {
-    // The wording the user's platform gives this failure in their language.
-    if (QLocale().language() == QLocale::French)
-        return QStringLiteral("Dépassement de capacité");
-    return QStringLiteral("Overflow");
-}
-
 bool isIgnoredBlank(QChar c) {
     return c == u' ' || c == u'\t' || c == u'\n';
 }
@@ -142,7 +135,7 @@ double readDecimal(Reader &in) {
 } // namespace
 
 OverflowError::OverflowError()
-    : std::runtime_error(overflowMessage().toStdString()) {}
+    : std::runtime_error("Dépassement de capacité") {}
 
 QString OverflowError::description() const {
     return QString::fromUtf8(what());

@@ -134,10 +134,6 @@ void LccEntryBox::replaceText(const QString &text) {
     setCursorPosition(0);
 }
 
-QColor LccEntryBox::backColour() const {
-    return palette().color(QPalette::Base);
-}
-
 void LccEntryBox::setLook(const QColor &background, bool border) {
     QPalette pal = palette();
     pal.setColor(QPalette::Base, background);

@@ -39,12 +39,6 @@ signals:
     // scroll bar's value when the box holds nothing). Delivered at once.
     void lengthRead(std::int16_t lcc);
 
-public:
-    static constexpr int BorderNone = 0;
-    static constexpr int BorderSingle = 1;
-    int borderStyle() const { return hasFrame() ? BorderSingle : BorderNone; }
-    QColor backColour() const;
-
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;

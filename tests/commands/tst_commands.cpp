@@ -1,5 +1,4 @@
 #include "commands/dialogs.h"
-#include "commands/launch.h"
 #include "commands/notes.h"
 #include "support/fakes.h"
 #include "tavelor/version.h"
@@ -40,16 +39,14 @@ class TestCommands : public QObject {
     Q_OBJECT
 
 private slots:
-    void manualCommandLine_data();
-    void manualCommandLine();
+    void manualOpensTheHtmlPage_data();
+    void manualOpensTheHtmlPage();
     void notesAppendsStampAndOpensTheFile_data();
     void notesAppendsStampAndOpensTheFile();
     void notesStampReadsDateBeforeTime();
     void notesFallsBackToUserDataDirectory();
     void notesReportsAStampThatCouldNotBeWritten();
     void notesSaysWhereTheStampIsWhenNoEditorStarts();
-    void commandLineIntent_data();
-    void commandLineIntent();
 
     void formulaBox();
     void aboutBox();
@@ -57,43 +54,34 @@ private slots:
     void quitConfirmation();
 };
 
-void TestCommands::manualCommandLine_data() {
+void TestCommands::manualOpensTheHtmlPage_data() {
     QTest::addColumn<QString>("directory");
     QTest::addColumn<QString>("baseName");
-    QTest::addColumn<QString>("commandLine");
 
     QTest::newRow("blanks in directory") << "C:\\Program Files\\Tavelor"
-                                         << "tavelor"
-                                         << "WINHELP.EXE C:\\Program Files\\Tavelor\\tavelor.HLP";
-    QTest::newRow("directory ending in a separator") << "C:\\"
-                                                     << "tavelor"
-                                                     << "WINHELP.EXE C:\\\\tavelor.HLP";
+                                         << "tavelor";
+    QTest::newRow("directory ending in a separator") << "/opt/tavelor/"
+                                                     << "tavelor";
     QTest::newRow("renamed executable") << "/opt/cabinet"
-                                        << "echo-precoce"
-                                        << "WINHELP.EXE /opt/cabinet\\echo-precoce.HLP";
+                                        << "echo-precoce";
     QTest::newRow("backslash in directory") << "/opt/dr\\x"
-                                            << "tavelor"
-                                            << "WINHELP.EXE /opt/dr\\x\\tavelor.HLP";
+                                            << "tavelor";
 }
 
-void TestCommands::manualCommandLine() {
+void TestCommands::manualOpensTheHtmlPage() {
     QFETCH(QString, directory);
     QFETCH(QString, baseName);
-    QFETCH(QString, commandLine);
     FakeServices fakes;
     fakes.program.directory = directory;
     fakes.program.baseName = baseName;
 
-    QCOMPARE(ManualCommandLine(fakes.program), commandLine);
     ManualCommand(fakes.program, fakes.launcher);
     ManualCommand(fakes.program, fakes.launcher); // each use launches again
     QCOMPARE(fakes.launcher.opened.size(), 2);
     QVERIFY(fakes.launcher.opened.first().kind == FakeLauncher::Kind::Manual);
     QCOMPARE(fakes.launcher.opened.first().path,
              QDir(directory).filePath(baseName + QStringLiteral(".html")));
-    // For an ordinary folder the classic line names the same file.
-    if (!directory.contains(u'\\'))
-        QCOMPARE(IntentOf(commandLine).path, fakes.launcher.opened.first().path);
+    QCOMPARE(fakes.launcher.opened.last().path, fakes.launcher.opened.first().path);
 }
 
 void TestCommands::notesAppendsStampAndOpensTheFile_data() {
@@ -207,35 +195,6 @@ void TestCommands::notesSaysWhereTheStampIsWhenNoEditorStarts() {
     QCOMPARE(box.title, QStringLiteral("Notes"));
     QVERIFY(box.text.startsWith(QStringLiteral("Aucun éditeur de texte n'a pu être ouvert.")));
     QVERIFY(box.text.contains(QDir::toNativeSeparators(journal)));
-}
-
-void TestCommands::commandLineIntent_data() {
-    QTest::addColumn<QString>("commandLine");
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<QString>("path");
-
-    const int text = int(LaunchIntent::Kind::TextFile);
-    const int manual = int(LaunchIntent::Kind::Manual);
-    QTest::newRow("notes") << "NOTEPAD.EXE /opt/tavelor\\tavelor.txt" << text
-                           << "/opt/tavelor/tavelor.txt";
-    QTest::newRow("notes, blanks in directory")
-        << "NOTEPAD.EXE /home/dr x/mes programmes\\tavelor.txt" << text
-        << "/home/dr x/mes programmes/tavelor.txt";
-    QTest::newRow("manual is the HTML page")
-        << "WINHELP.EXE /opt/tavelor\\tavelor.HLP" << manual << "/opt/tavelor/tavelor.html";
-    QTest::newRow("directory ending in a separator")
-        << "WINHELP.EXE /opt/tavelor/\\tavelor.HLP" << manual << "/opt/tavelor/tavelor.html";
-    QTest::newRow("other program: nothing")
-        << "gedit /tmp/a b" << int(LaunchIntent::Kind::None) << "";
-}
-
-void TestCommands::commandLineIntent() {
-    QFETCH(QString, commandLine);
-    QFETCH(int, kind);
-    QFETCH(QString, path);
-    const LaunchIntent intent = IntentOf(commandLine);
-    QCOMPARE(int(intent.kind), kind);
-    QCOMPARE(intent.path, path);
 }
 
 void TestCommands::formulaBox() {

@@ -25,7 +25,7 @@ private slots:
     void roundToInteger();
     void roundToIntegerOverflow_data();
     void roundToIntegerOverflow();
-    void overflowMessageFollowsLocale();
+    void overflowMessageIsFrenchWhateverTheLocale();
 
     void integerPart_data();
     void integerPart();
@@ -148,12 +148,12 @@ void TestConversions::roundToIntegerOverflow() {
     QVERIFY_THROWS_EXCEPTION(OverflowError, RoundToInteger(value));
 }
 
-void TestConversions::overflowMessageFollowsLocale() {
+void TestConversions::overflowMessageIsFrenchWhateverTheLocale() {
     QCOMPARE(OverflowError().description(), QStringLiteral("Dépassement de capacité"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     const QString english = OverflowError().description();
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    QCOMPARE(english, QStringLiteral("Overflow"));
+    QCOMPARE(english, QStringLiteral("Dépassement de capacité"));
 }
 
 void TestConversions::integerPart_data() {

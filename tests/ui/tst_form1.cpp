@@ -90,8 +90,8 @@ void TestForm1::cleanup() {
 void TestForm1::startUpState() {
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Tavelor"));
     QCOMPARE(m_fx->entry()->text(), QString()); // the first display empties the "0"
-    QCOMPARE(m_fx->entry()->backColour(), QColor(0xFF, 0x80, 0x00));
-    QCOMPARE(m_fx->entry()->borderStyle(), LccEntryBox::BorderNone);
+    QCOMPARE(m_fx->entry()->palette().color(QPalette::Base), QColor(0xFF, 0x80, 0x00));
+    QCOMPARE(m_fx->entry()->hasFrame(), false);
     QCOMPARE(m_fx->bar()->text(), QStringLiteral("0"));
     QCOMPARE(m_fx->frame()->caption(), QStringLiteral("Entrez la &Longueur Crânio Caudale ..."));
     QCOMPARE(m_fx->scroll()->value(), 10);
@@ -373,7 +373,7 @@ void TestForm1::accessKeys() {
 
     QTest::keyClick(m_window, Qt::Key_D, Qt::AltModifier);
     QVERIFY(m_fx->entry()->hasFocus());
-    QCOMPARE(m_fx->entry()->borderStyle(), LccEntryBox::BorderSingle);
+    QCOMPARE(m_fx->entry()->hasFrame(), true);
 
     // Once a result replaced the frame's caption it has no access key left.
     m_window->PresetTwelveWeeks();

@@ -127,14 +127,14 @@ void TestLccEntryBox::commitWithEnter() {
     QCOMPARE(m_fx->entry()->text(), boxAfter);
     QCOMPARE(!m_fx->age()->text().isEmpty(), recalculated);
     QVERIFY(m_fx->scroll()->hasFocus());
-    QCOMPARE(m_fx->entry()->borderStyle(), LccEntryBox::BorderNone);
+    QCOMPARE(m_fx->entry()->hasFrame(), false);
     QCOMPARE(m_fakes->boxes.shown.size(), 0);
 }
 
 void TestLccEntryBox::commitOrderAndSecondCommit() {
     focusEntry();
-    QCOMPARE(m_fx->entry()->backColour(), QColor(Qt::white));
-    QCOMPARE(m_fx->entry()->borderStyle(), LccEntryBox::BorderSingle);
+    QCOMPARE(m_fx->entry()->palette().color(QPalette::Base), QColor(Qt::white));
+    QCOMPARE(m_fx->entry()->hasFrame(), true);
 
     // At the moment the value changes, the focus has not moved yet; the box is
     // rewritten by the recalculation before the focus moves.
@@ -151,7 +151,7 @@ void TestLccEntryBox::commitOrderAndSecondCommit() {
     QCOMPARE(m_fx->entry()->text(), QStringLiteral("45"));
     QCOMPARE(m_fx->age()->text(), QStringLiteral("11 sem. et 2 j. d'améno."));
     QVERIFY(m_fx->scroll()->hasFocus());
-    QCOMPARE(m_fx->entry()->backColour(), QColor(0xFF, 0x80, 0x00));
+    QCOMPARE(m_fx->entry()->palette().color(QPalette::Base), QColor(0xFF, 0x80, 0x00));
 }
 
 void TestLccEntryBox::leavingTheBoxCommits() {
@@ -162,7 +162,7 @@ void TestLccEntryBox::leavingTheBoxCommits() {
     QTest::keyClick(m_fx->entry(), Qt::Key_Tab);
     QCOMPARE(m_fx->scroll()->value(), 72);
     QCOMPARE(m_fx->age()->text(), QStringLiteral("13 sem. d'améno."));
-    QCOMPARE(m_fx->entry()->borderStyle(), LccEntryBox::BorderNone);
+    QCOMPARE(m_fx->entry()->hasFrame(), false);
 }
 
 void TestLccEntryBox::passingFocusChangesDoNotCommit_data() {
@@ -180,7 +180,7 @@ void TestLccEntryBox::passingFocusChangesDoNotCommit() {
     QApplication::sendEvent(m_fx->entry(), &out);
     QCOMPARE(m_fx->scroll()->value(), 10);
     QCOMPARE(m_fx->entry()->text(), QStringLiteral("60"));
-    QCOMPARE(m_fx->entry()->borderStyle(), LccEntryBox::BorderSingle);
+    QCOMPARE(m_fx->entry()->hasFrame(), true);
 }
 
 void TestLccEntryBox::onlyDigitsAreTyped() {
@@ -425,7 +425,7 @@ void TestLccEntryBox::leavingWithOutOfRangeNumberReportsOnce() {
     m_fx->age()->setFocus(Qt::MouseFocusReason);
     QCOMPARE(m_fakes->boxes.shown.size(), 1);
     QCOMPARE(m_fakes->boxes.shown.first().title, QStringLiteral("SAISIE ERRONEE DE LA LCC =32768"));
-    QCOMPARE(m_fx->entry()->borderStyle(), LccEntryBox::BorderNone);
+    QCOMPARE(m_fx->entry()->hasFrame(), false);
     QCOMPARE(m_fx->scroll()->value(), 30);
     QCOMPARE(int(m_window->lcc()), storedLcc);
     QVERIFY(m_fx->age()->hasFocus()); // the focus goes where the user moved it

@@ -1,6 +1,8 @@
 // Seeded random use of the real window: keys, pastes, focus moves, shortcuts,
 // scroll steps, resets and days that turn, with the window's invariants checked after every
-// step. TAVELOR_RANDOM_SEED repeats a run; TAVELOR_RANDOM_STEPS sets its length.
+// step. The seed is pinned, so every run (CI's included) replays the same steps;
+// TAVELOR_RANDOM_SEED=<number> replays another run, TAVELOR_RANDOM_SEED=fresh
+// draws a new seed (printed, as every seed is). TAVELOR_RANDOM_STEPS sets its length.
 #include "core/conversions.h"
 #include "core/recalculation.h"
 #include "support/windowfixture.h"
@@ -51,11 +53,13 @@ private slots:
 };
 
 void TestRandomUse::randomSequences() {
-    bool seedGiven = false;
-    const quint32 seed =
-        qEnvironmentVariableIsSet("TAVELOR_RANDOM_SEED")
-            ? quint32(qEnvironmentVariableIntValue("TAVELOR_RANDOM_SEED", &seedGiven))
-            : QRandomGenerator::global()->generate();
+    constexpr quint32 PinnedSeed = 20261213;
+    const QByteArray asked = qgetenv("TAVELOR_RANDOM_SEED");
+    bool seedRead = true;
+    const quint32 seed = asked.isEmpty()    ? PinnedSeed
+                         : asked == "fresh" ? QRandomGenerator::global()->generate()
+                                            : asked.toUInt(&seedRead);
+    QVERIFY2(seedRead, "TAVELOR_RANDOM_SEED: a number, or fresh");
     const int steps = qEnvironmentVariableIsSet("TAVELOR_RANDOM_STEPS")
                           ? qEnvironmentVariableIntValue("TAVELOR_RANDOM_STEPS")
                           : 100000;

@@ -10,6 +10,7 @@
 #include "ui/appsetup.h"
 #include "ui/datefield.h"
 #include "ui/datingsheetwindow.h"
+#include "ui/lccchartwidget.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -93,7 +94,7 @@ BENCHMARK(BM_DragSweep)->Unit(benchmark::kMillisecond);
 void BM_DatingSheetUpdate(benchmark::State &state) {
     Window w;
     w.fixture.window.OpenDatingSheet();
-    auto *lcc = w.fixture.window.datingSheet()->findChild<QSpinBox *>(QStringLiteral("sheetLcc"));
+    QSpinBox *lcc = w.fixture.sheet().lcc();
     int value = 83;
     for (auto _ : state) {
         value = value == 83 ? 84 : 83;
@@ -109,17 +110,15 @@ void BM_DatingSheetUpdateEveryInput(benchmark::State &state) {
     Window w;
     w.fixture.window.OpenDatingSheet();
     DatingSheetWindow *sheet = w.fixture.window.datingSheet();
-    const auto child = [sheet](const char *name) {
-        return sheet->findChild<QWidget *>(QLatin1String(name));
-    };
-    qobject_cast<QCheckBox *>(child("sheetTwins"))->setChecked(true);
-    qobject_cast<QSpinBox *>(child("sheetLcc2"))->setValue(70);
-    qobject_cast<QCheckBox *>(child("sheetDdrKnown"))->setChecked(true);
+    const testing::SheetControls controls = w.fixture.sheet();
+    controls.twins()->setChecked(true);
+    controls.lcc2()->setValue(70);
+    controls.ddrKnown()->setChecked(true);
     const QDate today = w.fixture.fakes.clock.today;
-    qobject_cast<DateField *>(child("sheetDdr"))->setDate(today.addDays(-90));
-    qobject_cast<QComboBox *>(child("sheetArt"))->setCurrentIndex(5);
-    qobject_cast<DateField *>(child("sheetArtDate"))->setDate(today.addDays(-70));
-    auto *lcc = qobject_cast<QSpinBox *>(child("sheetLcc"));
+    controls.ddr()->setDate(today.addDays(-90));
+    controls.art()->setCurrentIndex(5);
+    controls.artDate()->setDate(today.addDays(-70));
+    QSpinBox *lcc = controls.lcc();
     int value = 83;
     for (auto _ : state) {
         value = value == 83 ? 84 : 83;
@@ -136,9 +135,10 @@ void BM_DatingSheetUpdateWithChart(benchmark::State &state) {
     Window w;
     w.fixture.window.OpenDatingSheet();
     DatingSheetWindow *sheet = w.fixture.window.datingSheet();
-    sheet->findChild<QTabWidget *>(QStringLiteral("sheetTabs"))->setCurrentIndex(2);
-    auto *chart = sheet->findChild<QWidget *>(QStringLiteral("sheetChart"));
-    auto *lcc = sheet->findChild<QSpinBox *>(QStringLiteral("sheetLcc"));
+    const testing::SheetControls controls = w.fixture.sheet();
+    controls.tabs()->setCurrentIndex(2);
+    QWidget *chart = controls.chart();
+    QSpinBox *lcc = controls.lcc();
     int value = 61;
     for (auto _ : state) {
         value = value == 61 ? 62 : 61;

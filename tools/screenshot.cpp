@@ -47,24 +47,20 @@ int main(int argc, char *argv[]) {
     tavelor::DatingSheetWindow *sheet = window.datingSheet();
     if (!QTest::qWaitForWindowExposed(sheet))
         return 1;
-    sheet->findChild<tavelor::DateField *>(QStringLiteral("sheetScanDate"))
-        ->setDate(fixture.fakes.clock.today.addDays(-30));
+    const tavelor::testing::SheetControls controls = fixture.sheet();
+    controls.scanDate()->setDate(fixture.fakes.clock.today.addDays(-30));
     QApplication::processEvents();
     ok = sheet->grab().save(out.filePath(QStringLiteral("tavelor-sheet-84.png"))) && ok;
 
     // Twins at 62 and 55 mm, a last period 9 days off the scan: the scan holds.
-    const auto child = [sheet](const char *name) {
-        return sheet->findChild<QWidget *>(QLatin1String(name));
-    };
     const QDate today = fixture.fakes.clock.today;
-    qobject_cast<tavelor::DateField *>(child("sheetScanDate"))->setDate(today.addDays(-20));
-    qobject_cast<QSpinBox *>(child("sheetLcc"))->setValue(62);
-    qobject_cast<QCheckBox *>(child("sheetTwins"))->setChecked(true);
-    qobject_cast<QSpinBox *>(child("sheetLcc2"))->setValue(55);
-    qobject_cast<QCheckBox *>(child("sheetDdrKnown"))->setChecked(true);
+    controls.scanDate()->setDate(today.addDays(-20));
+    controls.lcc()->setValue(62);
+    controls.twins()->setChecked(true);
+    controls.lcc2()->setValue(55);
+    controls.ddrKnown()->setChecked(true);
     const int scanDays = tavelor::WisserDays(62);
-    qobject_cast<tavelor::DateField *>(child("sheetDdr"))
-        ->setDate(today.addDays(-20 - scanDays - 9));
+    controls.ddr()->setDate(today.addDays(-20 - scanDays - 9));
     QApplication::processEvents();
     ok = sheet->grab().save(out.filePath(QStringLiteral("tavelor-sheet-decision.png"))) && ok;
 
@@ -78,13 +74,12 @@ int main(int argc, char *argv[]) {
     ok = page.save(out.filePath(QStringLiteral("tavelor-page-decision.png"))) && ok;
 
     // The calendar tab, for a patient whose name is typed, and her page.
-    qobject_cast<QLineEdit *>(child("sheetPatient"))->setText(QStringLiteral("DUPONT Marie"));
-    qobject_cast<QLineEdit *>(child("sheetPractice"))
-        ->setText(QStringLiteral("Cabinet du Dr Martin, 12 rue des Lilas, Quimper"));
-    sheet->findChild<QTabWidget *>(QStringLiteral("sheetTabs"))->setCurrentIndex(1);
+    controls.patient()->setText(QStringLiteral("DUPONT Marie"));
+    controls.practice()->setText(QStringLiteral("Cabinet du Dr Martin, 12 rue des Lilas, Quimper"));
+    controls.tabs()->setCurrentIndex(1);
     QApplication::processEvents();
     ok = sheet->grab().save(out.filePath(QStringLiteral("tavelor-sheet-calendar.png"))) && ok;
-    sheet->findChild<QTabWidget *>(QStringLiteral("sheetTabs"))->setCurrentIndex(2);
+    controls.tabs()->setCurrentIndex(2);
     QApplication::processEvents();
     ok = sheet->grab().save(out.filePath(QStringLiteral("tavelor-sheet-chart.png"))) && ok;
     QImage calendarPage(827, 1169, QImage::Format_RGB32);

@@ -97,11 +97,7 @@ void DecisionTab::buildTables(const Twips &units) {
 }
 
 void DecisionTab::describeForScreenReaders() {
-    struct Description {
-        QWidget *widget;
-        const char *name;
-    };
-    const Description descriptions[] = {
+    SetAccessibleNames({
         {m_ageAtScan, "Âge gestationnel à l'échographie"},
         {m_conception, "Date estimée de conception"},
         {m_retained, "Début de grossesse retenu"},
@@ -111,9 +107,7 @@ void DecisionTab::describeForScreenReaders() {
         {m_candidates, "Datations possibles"},
         {m_table, "Dates de la grossesse"},
         {m_formulas, "Comparaison des formules"},
-    };
-    for (const Description &d : descriptions)
-        d.widget->setAccessibleName(QString::fromUtf8(d.name));
+    });
 }
 
 void DecisionTab::show(const DatingSheet *sheet) {

@@ -17,33 +17,41 @@ void SheetExports::print(const SheetDocument &document) {
         [document](QPagedPaintDevice &device) { PaintSheetOn(device, document); });
 }
 
-std::optional<QString> SheetExports::exportPdf(const SheetDocument &document) {
-    const std::optional<QString> path =
-        SaveAs(m_services.fileDialogs, m_services.messageBoxes,
-               {QStringLiteral("Exporter la fiche en PDF"), SuggestedPdfName(document),
-                QStringLiteral("Documents PDF (*.pdf)"), QStringLiteral("pdf"),
-                QStringLiteral("La fiche n'a pas pu être enregistrée"),
-                QStringLiteral("Exporter en PDF"), [&document](const QString &to) {
-                    return WriteSheetPdf(document, to);
-                }});
+namespace {
+
+// The sentence the sheet shows once a file is written: done, then its path.
+std::optional<QString> savedAs(const std::optional<QString> &path, const QString &done) {
     if (!path)
         return std::nullopt;
-    return QStringLiteral("Fiche enregistrée : ") + QDir::toNativeSeparators(*path);
+    return done + QDir::toNativeSeparators(*path);
+}
+
+} // namespace
+
+std::optional<QString> SheetExports::exportPdf(const SheetDocument &document) {
+    return savedAs(SaveAs(m_services.fileDialogs, m_services.messageBoxes,
+                          {QStringLiteral("Exporter la fiche en PDF"), SuggestedPdfName(document),
+                           QStringLiteral("Documents PDF (*.pdf)"), QStringLiteral("pdf"),
+                           QStringLiteral("La fiche n'a pas pu être enregistrée"),
+                           QStringLiteral("Exporter en PDF"),
+                           [&document](const QString &to) {
+                               return WriteSheetPdf(document, to);
+                           }}),
+                   QStringLiteral("Fiche enregistrée : "));
 }
 
 std::optional<QString> SheetExports::exportCalendar(const SheetDocument &document) {
     const DatingSheet &sheet = document.sheet;
-    const std::optional<QString> path =
-        SaveAs(m_services.fileDialogs, m_services.messageBoxes,
-               {QStringLiteral("Exporter le calendrier"), SuggestedIcsName(document),
-                QStringLiteral("Calendriers (*.ics)"), QStringLiteral("ics"),
-                QStringLiteral("Le calendrier n'a pas pu être enregistré"),
-                QStringLiteral("Exporter le calendrier"), [&sheet](const QString &to) {
-                    return WriteCalendarIcs(sheet.calendar, sheet.decision.ddg, sheet.today, to);
-                }});
-    if (!path)
-        return std::nullopt;
-    return QStringLiteral("Calendrier enregistré : ") + QDir::toNativeSeparators(*path);
+    return savedAs(SaveAs(m_services.fileDialogs, m_services.messageBoxes,
+                          {QStringLiteral("Exporter le calendrier"), SuggestedIcsName(document),
+                           QStringLiteral("Calendriers (*.ics)"), QStringLiteral("ics"),
+                           QStringLiteral("Le calendrier n'a pas pu être enregistré"),
+                           QStringLiteral("Exporter le calendrier"),
+                           [&sheet](const QString &to) {
+                               return WriteCalendarIcs(sheet.calendar, sheet.decision.ddg,
+                                                       sheet.today, to);
+                           }}),
+                   QStringLiteral("Calendrier enregistré : "));
 }
 
 QString SheetExports::copy(const SheetDocument &document) {

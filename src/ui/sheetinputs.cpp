@@ -148,12 +148,8 @@ void SheetInputs::buildChildren() {
 }
 
 void SheetInputs::describeForScreenReaders() {
-    struct Description {
-        QWidget *widget;
-        const char *name;
-    };
     // The refusals have no name of their own: a screen reader reads what they say.
-    const Description descriptions[] = {
+    SetAccessibleNames({
         {m_lcc, "LCC en millimètres à l'échographie"},
         {m_twins, "Grossesse gémellaire"},
         {m_lcc2, "LCC du 2e embryon (mm)"},
@@ -166,9 +162,7 @@ void SheetInputs::describeForScreenReaders() {
         {m_patient, "Patiente"},
         {m_practice, "Praticien / cabinet"},
         {m_children, "Enfants déjà à charge"},
-    };
-    for (const Description &d : descriptions)
-        d.widget->setAccessibleName(QString::fromUtf8(d.name));
+    });
     m_scanDate->setAccessibleName(QStringLiteral("Date de l'échographie"));
     m_ddr->setAccessibleName(QStringLiteral("Date des dernières règles"));
     m_artDate->setAccessibleName(QStringLiteral("Date de la conception assistée"));

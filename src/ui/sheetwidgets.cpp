@@ -84,6 +84,11 @@ QTableWidget *ReadOnlyTable(const char *name, const QStringList &columns, int ro
     return table;
 }
 
+void SetAccessibleNames(std::initializer_list<AccessibleName> names) {
+    for (const AccessibleName &n : names)
+        n.widget->setAccessibleName(QString::fromUtf8(n.name));
+}
+
 void FillTable(QTableWidget *table, const QList<QStringList> &rows, int firstColumn) {
     for (int row = 0; row < table->rowCount(); ++row)
         for (int column = 0; column < table->columnCount(); ++column)

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <initializer_list>
+
 class QLabel;
 class QLayout;
 class QLineEdit;
@@ -26,6 +28,11 @@ QLabel *BuddyLabel(const QString &text, QWidget *buddy);
 QLayout *WithError(QWidget *field, QLabel *error);
 // A table of texts that takes no input; rows is fixed.
 QTableWidget *ReadOnlyTable(const char *name, const QStringList &columns, int rows);
+struct AccessibleName {
+    QWidget *widget;
+    const char *name; // UTF-8
+};
+void SetAccessibleNames(std::initializer_list<AccessibleName> names);
 // rows: the title row, then one per table row, from firstColumn on; cells past
 // them are blanked. The table then shows whole.
 void FillTable(QTableWidget *table, const QList<QStringList> &rows, int firstColumn);

@@ -3,6 +3,7 @@
 #include "ui/appsetup.h"
 #include "ui/captionframe.h"
 #include "ui/datesgrid.h"
+#include "ui/datingsheetwindow.h"
 #include "ui/lccentrybox.h"
 #include "ui/panelstatusbar.h"
 
@@ -57,6 +58,9 @@ PanelStatusBar *WindowFixture::status() const {
 }
 QAction *WindowFixture::action(const char *name) const {
     return child<QAction>(name);
+}
+SheetControls WindowFixture::sheet() const {
+    return SheetControls(window.datingSheet());
 }
 
 } // namespace tavelor::testing

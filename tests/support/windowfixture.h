@@ -5,6 +5,7 @@
 // modal windows nobody expected.
 #include "fakes.h"
 #include "modalguard.h"
+#include "sheetcontrols.h"
 #include "ui/form1.h"
 
 class QAction;
@@ -51,6 +52,8 @@ public:
     QLineEdit *age() const;
     PanelStatusBar *status() const;
     QAction *action(const char *name) const;
+    // The dating sheet's controls; the sheet must have been opened.
+    SheetControls sheet() const;
 };
 
 } // namespace tavelor::testing

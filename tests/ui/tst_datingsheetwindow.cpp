@@ -10,6 +10,7 @@
 #include "ui/datefield.h"
 #include "ui/datesgrid.h"
 #include "ui/datingsheetwindow.h"
+#include "ui/lccchartwidget.h"
 #include "ui/lccentrybox.h"
 #include "ui/panelstatusbar.h"
 
@@ -21,7 +22,9 @@
 #include <QMimeData>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -89,7 +92,9 @@ private slots:
     void exportWritesThePdfWhereTheUserSays();
     void exportFailureSaysWhyAndAsksAgain();
     void copyPutsTextAndHtmlOnTheClipboard();
+    void theDecisionDrivenByKeyboard_data();
     void theDecisionDrivenByKeyboard();
+    void theCandidatesShowEveryGap();
     void theReferenceFormulaIsRemembered();
     void nothingRetainedNothingLeaves();
     void theCalendarFollowsTheRetainedStart();
@@ -99,10 +104,6 @@ private slots:
 
 private:
     DatingSheetWindow *openSheet();
-    template <typename T> T *sheetChild(const char *name) {
-        return m_fx->window.datingSheet()->findChild<T *>(QLatin1String(name));
-    }
-    DateField *scanDate() { return sheetChild<DateField>("sheetScanDate"); }
     // Types into the scan date as a person does: into the field, over what it
     // holds, then Tab to the next field.
     void typeScanDate(const QString &keys);
@@ -134,10 +135,10 @@ DatingSheetWindow *TestDatingSheetWindow::openSheet() {
 }
 
 void TestDatingSheetWindow::typeScanDate(const QString &keys) {
-    QLineEdit *edit = scanDate()->lineEdit();
+    QLineEdit *edit = m_fx->sheet().scanDate()->lineEdit();
     // Alt+D, the key of the field's label, from wherever the focus is.
-    sheetChild<QSpinBox>("sheetLcc")->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(sheetChild<QSpinBox>("sheetLcc"), Qt::Key_D, Qt::AltModifier);
+    m_fx->sheet().lcc()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(m_fx->sheet().lcc(), Qt::Key_D, Qt::AltModifier);
     QVERIFY(edit->hasFocus());
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(edit, Qt::Key_Delete);
@@ -162,25 +163,25 @@ void TestDatingSheetWindow::opensWithTheMainWindowsLengthAndToday() {
     QCOMPARE(sheet->windowTitle(), QStringLiteral("Fiche de datation"));
     QVERIFY(!sheet->testAttribute(Qt::WA_QuitOnClose));
 
-    QCOMPARE(scanDate()->text(), QStringLiteral("15/03/2024"));
-    QCOMPARE(scanDate()->date(), QDate(2024, 3, 15));
-    QVERIFY(scanDate()->calendar());
-    QCOMPARE(scanDate()->calendar()->minimumDate(), QDate(2024, 3, 15).addDays(-300));
-    QCOMPARE(scanDate()->calendar()->maximumDate(), QDate(2024, 3, 15));
-    QCOMPARE(sheetChild<QSpinBox>("sheetLcc")->value(), 55);
-    QCOMPARE(sheetChild<QLabel>("sheetScanDateError")->text(), QString());
+    QCOMPARE(m_fx->sheet().scanDate()->text(), QStringLiteral("15/03/2024"));
+    QCOMPARE(m_fx->sheet().scanDate()->date(), QDate(2024, 3, 15));
+    QVERIFY(m_fx->sheet().scanDate()->calendar());
+    QCOMPARE(m_fx->sheet().scanDate()->calendar()->minimumDate(), QDate(2024, 3, 15).addDays(-300));
+    QCOMPARE(m_fx->sheet().scanDate()->calendar()->maximumDate(), QDate(2024, 3, 15));
+    QCOMPARE(m_fx->sheet().lcc()->value(), 55);
+    QCOMPARE(m_fx->sheet().scanDateError()->text(), QString());
 
     // Scanned today, the sheet says what the main window says.
-    QCOMPARE(sheetChild<QLineEdit>("sheetConception")->text(), m_fx->ddg()->text());
-    QCOMPARE(sheetChild<QLineEdit>("sheetAgeAtScan")->text(), m_fx->age()->text());
-    QCOMPARE(sheetChild<QLineEdit>("sheetAgeToday")->text(), m_fx->age()->text());
-    auto *table = sheetChild<DatesGrid>("sheetTable");
+    QCOMPARE(m_fx->sheet().conception()->text(), m_fx->ddg()->text());
+    QCOMPARE(m_fx->sheet().ageAtScan()->text(), m_fx->age()->text());
+    QCOMPARE(m_fx->sheet().ageToday()->text(), m_fx->age()->text());
+    auto *table = m_fx->sheet().table();
     for (int r = 0; r < TableRowCount; ++r)
         for (int c = 0; c < TableColumnCount; ++c)
             QCOMPARE(table->text(r, c), m_fx->grid()->text(r, c));
     QCOMPARE(table->font(), m_fx->grid()->font());
-    QCOMPARE(sheetChild<QLabel>("sheetNotice")->text(), QString());
-    QVERIFY(!sheetChild<QLabel>("sheetNotice")->isVisible());
+    QCOMPARE(m_fx->sheet().notice()->text(), QString());
+    QVERIFY(!m_fx->sheet().notice()->isVisible());
     QCOMPARE(mainOutputs(*m_fx), before);
 }
 
@@ -188,21 +189,20 @@ void TestDatingSheetWindow::keyboardChangesUpdateEverything() {
     m_fx->scroll()->setValue(52);
     const QStringList before = mainOutputs(*m_fx);
     QVERIFY(openSheet());
-    auto *lcc = sheetChild<QSpinBox>("sheetLcc");
-    auto *conception = sheetChild<QLineEdit>("sheetConception");
-    auto *ageToday = sheetChild<QLineEdit>("sheetAgeToday");
-    auto *formulas = sheetChild<QTableWidget>("sheetFormulas");
-    auto *notice = sheetChild<QLabel>("sheetNotice");
+    auto *lcc = m_fx->sheet().lcc();
+    auto *conception = m_fx->sheet().conception();
+    auto *ageToday = m_fx->sheet().ageToday();
+    auto *formulas = m_fx->sheet().formulas();
+    auto *notice = m_fx->sheet().notice();
 
     // The scan was on 12 January, typed without the slashes.
     typeScanDate(QStringLiteral("12012024"));
-    QCOMPARE(scanDate()->date(), QDate(2024, 1, 12));
+    QCOMPARE(m_fx->sheet().scanDate()->date(), QDate(2024, 1, 12));
     QVERIFY(lcc->hasFocus()); // Tab went on to the next field
     DatingSheet expected = Inputs(52, QDate(2024, 1, 12), QDate(2024, 3, 15)).sheet();
     QCOMPARE(conception->text(), expected.wisser().conceptionText);
     QCOMPARE(ageToday->text(), expected.wisser().ageTodayText);
-    QCOMPARE(sheetChild<DatesGrid>("sheetTable")->text(1, 2),
-             ShortDateText(expected.wisser().conception));
+    QCOMPARE(m_fx->sheet().table()->text(1, 2), ShortDateText(expected.wisser().conception));
 
     // A length typed into the LCC field: 84 mm, where the formulas drift apart.
     lcc->selectAll();
@@ -279,11 +279,11 @@ void TestDatingSheetWindow::typedDatesAreTakenAsTyped() {
     QVERIFY(openSheet());
     typeScanDate(keys);
 
-    QCOMPARE(scanDate()->text(), shown);
-    QCOMPARE(sheetChild<QLabel>("sheetScanDateError")->text(), refusal);
+    QCOMPARE(m_fx->sheet().scanDate()->text(), shown);
+    QCOMPARE(m_fx->sheet().scanDateError()->text(), refusal);
     DatingSheetWindow *sheet = m_fx->window.datingSheet();
     QCOMPARE((sheet->sheet() != nullptr), scan.isValid());
-    const auto *conception = sheetChild<QLineEdit>("sheetConception");
+    const auto *conception = m_fx->sheet().conception();
     if (scan.isValid()) {
         QCOMPARE(sheet->sheet()->scanDate, scan);
         QCOMPARE(conception->text(),
@@ -292,33 +292,34 @@ void TestDatingSheetWindow::typedDatesAreTakenAsTyped() {
         // Nothing is shown rather than a date nobody entered, and nothing can
         // leave the sheet.
         QCOMPARE(conception->text(), QString());
-        QCOMPARE(sheetChild<QLineEdit>("sheetAgeToday")->text(), QString());
-        QCOMPARE(sheetChild<DatesGrid>("sheetTable")->text(1, 2), QString());
-        QCOMPARE(sheetChild<QTableWidget>("sheetFormulas")->item(0, 0)->text(), QString());
+        QCOMPARE(m_fx->sheet().ageToday()->text(), QString());
+        QCOMPARE(m_fx->sheet().table()->text(1, 2), QString());
+        QCOMPARE(m_fx->sheet().formulas()->item(0, 0)->text(), QString());
     }
-    for (const char *name : {"sheetPrint", "sheetPdf", "sheetCopy"})
-        QCOMPARE(sheetChild<QPushButton>(name)->isEnabled(), scan.isValid());
+    const SheetControls controls = m_fx->sheet();
+    for (QPushButton *button : {controls.print(), controls.pdf(), controls.copy()})
+        QCOMPARE(button->isEnabled(), scan.isValid());
 }
 
 void TestDatingSheetWindow::theCalendarPicksADay() {
     m_fx->fakes.clock.today = QDate(2026, 12, 13);
     QVERIFY(openSheet());
-    QTest::mouseClick(scanDate()->calendarButton(), Qt::LeftButton);
-    QCalendarWidget *calendar = scanDate()->calendar();
+    QTest::mouseClick(m_fx->sheet().scanDate()->calendarButton(), Qt::LeftButton);
+    QCalendarWidget *calendar = m_fx->sheet().scanDate()->calendar();
     QVERIFY(calendar->isVisible());
     QCOMPARE(calendar->locale().language(), QLocale::French);
     QCOMPARE(calendar->selectedDate(), QDate(2026, 12, 13));
     calendar->setSelectedDate(QDate(2026, 11, 20));
     emit calendar->clicked(QDate(2026, 11, 20));
     QVERIFY(!calendar->isVisible());
-    QCOMPARE(scanDate()->text(), QStringLiteral("20/11/2026"));
+    QCOMPARE(m_fx->sheet().scanDate()->text(), QStringLiteral("20/11/2026"));
     QCOMPARE(m_fx->window.datingSheet()->sheet()->scanDate, QDate(2026, 11, 20));
 }
 
 void TestDatingSheetWindow::formulasOutsideTheirDomain() {
     m_fx->scroll()->setValue(9);
     QVERIFY(openSheet());
-    auto *formulas = sheetChild<QTableWidget>("sheetFormulas");
+    auto *formulas = m_fx->sheet().formulas();
     // The words of the page: the domain stands in its own column.
     QCOMPARE(formulas->item(1, 0)->text(), QStringLiteral("hors domaine"));
     QCOMPARE(formulas->item(1, 1)->text(), QString());
@@ -327,7 +328,7 @@ void TestDatingSheetWindow::formulasOutsideTheirDomain() {
     QCOMPARE(formulas->item(2, 3)->text(), QStringLiteral("15–95 mm"));
     QCOMPARE(formulas->item(0, 3)->text(), QStringLiteral("1–100 mm"));
     QVERIFY(!formulas->item(0, 0)->text().startsWith(QStringLiteral("hors")));
-    QCOMPARE(sheetChild<QLabel>("sheetNotice")->text(), QString());
+    QCOMPARE(m_fx->sheet().notice()->text(), QString());
 }
 
 void TestDatingSheetWindow::reopeningStartsANewDating() {
@@ -335,7 +336,7 @@ void TestDatingSheetWindow::reopeningStartsANewDating() {
     DatingSheetWindow *sheet = openSheet();
     QVERIFY(sheet);
     typeScanDate(QStringLiteral("01/02/2024"));
-    QTest::keyClick(sheetChild<QSpinBox>("sheetLcc"), Qt::Key_Escape);
+    QTest::keyClick(m_fx->sheet().lcc(), Qt::Key_Escape);
     QVERIFY(!sheet->isVisible());
     QCOMPARE(m_fx->fakes.program.endCount, 0);
     QCOMPARE(m_fx->fakes.boxes.shown.size(), 0); // Escape did not reach the main window
@@ -343,12 +344,12 @@ void TestDatingSheetWindow::reopeningStartsANewDating() {
     // Another patient: the main window at 70 mm, the sheet opened again.
     m_fx->scroll()->setValue(70);
     QCOMPARE(openSheet(), sheet); // one instance, shown again
-    QCOMPARE(scanDate()->date(), QDate(2024, 3, 15));
-    QCOMPARE(sheetChild<QSpinBox>("sheetLcc")->value(), 70);
+    QCOMPARE(m_fx->sheet().scanDate()->date(), QDate(2024, 3, 15));
+    QCOMPARE(m_fx->sheet().lcc()->value(), 70);
     QCOMPARE(sheet->sheet()->scanDate, QDate(2024, 3, 15));
-    QCOMPARE(sheetChild<QLineEdit>("sheetConception")->text(), m_fx->ddg()->text());
+    QCOMPARE(m_fx->sheet().conception()->text(), m_fx->ddg()->text());
 
-    QTest::mouseClick(sheetChild<QPushButton>("sheetClose"), Qt::LeftButton);
+    QTest::mouseClick(m_fx->sheet().close(), Qt::LeftButton);
     QVERIFY(!sheet->isVisible());
     QCOMPARE(m_fx->fakes.program.endCount, 0);
     QVERIFY(m_fx->window.isVisible());
@@ -359,26 +360,26 @@ void TestDatingSheetWindow::ctrlDOnAnOpenSheetChangesNothing() {
     DatingSheetWindow *sheet = openSheet();
     QVERIFY(sheet);
     typeScanDate(QStringLiteral("01/02/2024"));
-    sheetChild<QSpinBox>("sheetLcc")->setValue(62);
+    m_fx->sheet().lcc()->setValue(62);
     m_fx->scroll()->setValue(30);
     QCOMPARE(openSheet(), sheet); // raised
-    QCOMPARE(scanDate()->date(), QDate(2024, 2, 1));
-    QCOMPARE(sheetChild<QSpinBox>("sheetLcc")->value(), 62);
+    QCOMPARE(m_fx->sheet().scanDate()->date(), QDate(2024, 2, 1));
+    QCOMPARE(m_fx->sheet().lcc()->value(), 62);
     QCOMPARE(sheet->sheet()->lcc, 62);
 }
 
 void TestDatingSheetWindow::aNewDayMovesTheAgeToday() {
     m_fx->scroll()->setValue(52);
     QVERIFY(openSheet());
-    scanDate()->setDate(QDate(2024, 3, 10));
+    m_fx->sheet().scanDate()->setDate(QDate(2024, 3, 10));
 
     m_fx->fakes.clock.today = QDate(2024, 3, 16);
     m_fx->status()->refreshDate();
     const DatingSheet expected = Inputs(52, QDate(2024, 3, 10), QDate(2024, 3, 16)).sheet();
-    QCOMPARE(sheetChild<QLineEdit>("sheetAgeToday")->text(), expected.wisser().ageTodayText);
-    QCOMPARE(sheetChild<QLineEdit>("sheetConception")->text(), expected.wisser().conceptionText);
-    QCOMPARE(scanDate()->calendar()->maximumDate(), QDate(2024, 3, 16));
-    QCOMPARE(scanDate()->date(), QDate(2024, 3, 10)); // the scan itself does not move
+    QCOMPARE(m_fx->sheet().ageToday()->text(), expected.wisser().ageTodayText);
+    QCOMPARE(m_fx->sheet().conception()->text(), expected.wisser().conceptionText);
+    QCOMPARE(m_fx->sheet().scanDate()->calendar()->maximumDate(), QDate(2024, 3, 16));
+    QCOMPARE(m_fx->sheet().scanDate()->date(), QDate(2024, 3, 10)); // the scan itself does not move
     // The main window recounts its own dates from the new day, as without a sheet.
     QCOMPARE(m_fx->window.ddg(), ComputeResults(52, QDate(2024, 3, 16)).ddg);
 }
@@ -386,18 +387,17 @@ void TestDatingSheetWindow::aNewDayMovesTheAgeToday() {
 void TestDatingSheetWindow::aScanThatFallsOutOfReachIsNotMoved() {
     QVERIFY(openSheet());
     const QDate oldest = QDate(2024, 3, 15).addDays(-300);
-    scanDate()->setDate(oldest);
-    QVERIFY(!sheetChild<QLineEdit>("sheetConception")->text().isEmpty());
+    m_fx->sheet().scanDate()->setDate(oldest);
+    QVERIFY(!m_fx->sheet().conception()->text().isEmpty());
 
     m_fx->fakes.clock.today = QDate(2024, 3, 16); // now 301 days after the scan
     m_fx->status()->refreshDate();
-    QCOMPARE(scanDate()->date(), oldest);
-    QCOMPARE(sheetChild<QLineEdit>("sheetConception")->text(), QString());
-    QCOMPARE(sheetChild<QLineEdit>("sheetAgeToday")->text(), QString());
-    QCOMPARE(sheetChild<DatesGrid>("sheetTable")->text(1, 2), QString());
+    QCOMPARE(m_fx->sheet().scanDate()->date(), oldest);
+    QCOMPARE(m_fx->sheet().conception()->text(), QString());
+    QCOMPARE(m_fx->sheet().ageToday()->text(), QString());
+    QCOMPARE(m_fx->sheet().table()->text(1, 2), QString());
     QVERIFY(!m_fx->window.datingSheet()->sheet());
-    QCOMPARE(sheetChild<QLabel>("sheetScanDateError")->text(),
-             QStringLiteral("Date de plus de 300 jours"));
+    QCOMPARE(m_fx->sheet().scanDateError()->text(), QStringLiteral("Date de plus de 300 jours"));
     // Nothing leaves the sheet while it is refused.
     QApplication::clipboard()->clear();
     m_fx->window.datingSheet()->Copy();
@@ -405,66 +405,67 @@ void TestDatingSheetWindow::aScanThatFallsOutOfReachIsNotMoved() {
     QVERIFY(!copied || !copied->hasText());
     m_fx->window.datingSheet()->ExportPdf();
     QCOMPARE(m_fx->fakes.fileDialogs.asked.size(), 0);
-    QVERIFY(!sheetChild<QPushButton>("sheetCopy")->isEnabled());
+    QVERIFY(!m_fx->sheet().copy()->isEnabled());
 
     // A date within reach computes again.
-    scanDate()->setDate(QDate(2024, 3, 1));
-    QVERIFY(!sheetChild<QLineEdit>("sheetConception")->text().isEmpty());
-    QCOMPARE(sheetChild<QLabel>("sheetScanDateError")->text(), QString());
-    QVERIFY(sheetChild<QPushButton>("sheetCopy")->isEnabled());
+    m_fx->sheet().scanDate()->setDate(QDate(2024, 3, 1));
+    QVERIFY(!m_fx->sheet().conception()->text().isEmpty());
+    QCOMPARE(m_fx->sheet().scanDateError()->text(), QString());
+    QVERIFY(m_fx->sheet().copy()->isEnabled());
 }
 
 void TestDatingSheetWindow::resultsPastTheirUseSaySo() {
     // A scan 300 days ago at 84 mm would make the pregnancy 56 weeks old today.
     m_fx->scroll()->setValue(84);
     QVERIFY(openSheet());
-    scanDate()->setDate(QDate(2024, 3, 15).addDays(-300));
-    auto *warnings = sheetChild<QLabel>("sheetWarnings");
-    QCOMPARE(sheetChild<QLineEdit>("sheetAgeToday")->text(), QString());
+    m_fx->sheet().scanDate()->setDate(QDate(2024, 3, 15).addDays(-300));
+    auto *warnings = m_fx->sheet().warnings();
+    QCOMPARE(m_fx->sheet().ageToday()->text(), QString());
     QCOMPARE(warnings->text(),
              QStringLiteral("Au-delà de 42 SA aujourd'hui : vérifier la date de l'échographie"));
     QVERIFY(warnings->isVisible());
-    QVERIFY(!sheetChild<QLineEdit>("sheetConception")->text().isEmpty());
+    QVERIFY(!m_fx->sheet().conception()->text().isEmpty());
 
-    sheetChild<QSpinBox>("sheetLcc")->setValue(85);
+    m_fx->sheet().lcc()->setValue(85);
     QCOMPARE(warnings->text().split(u'\n'),
              QStringList({QStringLiteral(
                               "Au-delà de 42 SA aujourd'hui : vérifier la date de l'échographie"),
                           QStringLiteral("Au-delà de 84 mm, la datation se fait sur le "
                                          "périmètre céphalique")}));
-    scanDate()->setDate(QDate(2024, 3, 15));
+    m_fx->sheet().scanDate()->setDate(QDate(2024, 3, 15));
     QCOMPARE(warnings->text(),
              QStringLiteral("Au-delà de 84 mm, la datation se fait sur le périmètre céphalique"));
-    sheetChild<QSpinBox>("sheetLcc")->setValue(84);
+    m_fx->sheet().lcc()->setValue(84);
     QCOMPARE(warnings->text(), QString());
     QVERIFY(!warnings->isVisible());
 }
 
 void TestDatingSheetWindow::everyControlHasAFrenchAccessibleName() {
     QVERIFY(openSheet());
-    QVERIFY(scanDate()->lineEdit());
-    const QList<QWidget *> parts{scanDate()->lineEdit(), scanDate()->calendarButton()};
+    QVERIFY(m_fx->sheet().scanDate()->lineEdit());
+    const QList<QWidget *> parts{m_fx->sheet().scanDate()->lineEdit(),
+                                 m_fx->sheet().scanDate()->calendarButton()};
     for (QWidget *widget : parts) {
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
         QVERIFY(accessible && !accessible->text(QAccessible::Name).isEmpty());
     }
-    for (const char *name :
-         {"sheetLcc", "sheetAgeAtScan", "sheetConception", "sheetAgeToday", "sheetTable",
-          "sheetFormulas", "sheetPrint", "sheetPdf", "sheetCopy", "sheetClose"}) {
-        QWidget *widget = sheetChild<QWidget>(name);
-        QVERIFY2(widget, name);
+    const SheetControls c = m_fx->sheet();
+    for (QWidget *widget : std::initializer_list<QWidget *>{
+             c.lcc(), c.ageAtScan(), c.conception(), c.ageToday(), c.table(), c.formulas(),
+             c.print(), c.pdf(), c.copy(), c.close()}) {
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
-        QVERIFY2(accessible && !accessible->text(QAccessible::Name).isEmpty(), name);
+        QVERIFY2(accessible && !accessible->text(QAccessible::Name).isEmpty(),
+                 qPrintable(widget->objectName()));
     }
 }
 
 void TestDatingSheetWindow::buttonsHaveDistinctAccessKeys() {
     DatingSheetWindow *sheet = openSheet();
     QVERIFY(sheet);
-    QCOMPARE(sheetChild<QPushButton>("sheetPrint")->text(), QStringLiteral("&Imprimer…"));
-    QCOMPARE(sheetChild<QPushButton>("sheetPdf")->text(), QStringLiteral("&Exporter en PDF…"));
-    QCOMPARE(sheetChild<QPushButton>("sheetCopy")->text(), QStringLiteral("&Copier"));
-    QCOMPARE(sheetChild<QPushButton>("sheetClose")->text(), QStringLiteral("&Fermer"));
+    QCOMPARE(m_fx->sheet().print()->text(), QStringLiteral("&Imprimer…"));
+    QCOMPARE(m_fx->sheet().pdf()->text(), QStringLiteral("&Exporter en PDF…"));
+    QCOMPARE(m_fx->sheet().copy()->text(), QStringLiteral("&Copier"));
+    QCOMPARE(m_fx->sheet().close()->text(), QStringLiteral("&Fermer"));
     // Shown underlined, and no two controls answer the same Alt key.
     QVERIFY(sheet->style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, sheet));
     QStringList keys;
@@ -483,9 +484,9 @@ void TestDatingSheetWindow::buttonsHaveDistinctAccessKeys() {
 
     // Alt+C copies, whatever field has the focus.
     QApplication::clipboard()->clear();
-    QTest::keyClick(sheetChild<QSpinBox>("sheetLcc"), Qt::Key_C, Qt::AltModifier);
+    QTest::keyClick(m_fx->sheet().lcc(), Qt::Key_C, Qt::AltModifier);
     // The button is pressed, shown down for a moment, then released.
-    QTRY_COMPARE(sheetChild<QLabel>("sheetStatus")->text(),
+    QTRY_COMPARE(m_fx->sheet().status()->text(),
                  QStringLiteral("Fiche copiée dans le presse-papiers"));
     const QMimeData *copied = QApplication::clipboard()->mimeData();
     QVERIFY(copied && copied->hasText());
@@ -494,8 +495,8 @@ void TestDatingSheetWindow::buttonsHaveDistinctAccessKeys() {
 void TestDatingSheetWindow::noTextIsClippedOrCovered() {
     DatingSheetWindow *sheet = openSheet();
     QVERIFY(sheet);
-    auto *lcc = sheetChild<QSpinBox>("sheetLcc");
-    auto *formulas = sheetChild<QTableWidget>("sheetFormulas");
+    auto *lcc = m_fx->sheet().lcc();
+    auto *formulas = m_fx->sheet().formulas();
     QStringList faults;
     const auto fits = [&faults](const QWidget *widget, const QString &text, int room) {
         if (QFontMetrics(widget->font()).horizontalAdvance(text) > room)
@@ -524,21 +525,20 @@ void TestDatingSheetWindow::noTextIsClippedOrCovered() {
     // back brings the 42-week warning beside the others.
     for (const QDate &scan : {QDate(2024, 3, 15), QDate(2023, 9, 20), QDate(2024, 2, 14),
                               QDate(2024, 3, 15).addDays(-300)}) {
-        scanDate()->setDate(scan);
+        m_fx->sheet().scanDate()->setDate(scan);
         for (int value = LccMinimum; value <= LccMaximum; ++value) {
             lcc->setValue(value);
             QApplication::processEvents(); // the window takes the size of what it holds
-            for (const char *name : {"sheetAgeAtScan", "sheetConception", "sheetAgeToday"}) {
-                auto *box = sheetChild<QLineEdit>(name);
+            const SheetControls controls = m_fx->sheet();
+            for (QLineEdit *box :
+                 {controls.ageAtScan(), controls.conception(), controls.ageToday()})
                 fits(box, box->text(), box->width() - 8);
-            }
             for (int r = 0; r < formulas->rowCount(); ++r)
                 for (int c = 0; c < formulas->columnCount(); ++c)
                     fits(formulas, formulas->item(r, c)->text(), formulas->columnWidth(c) - 4);
-            for (const char *name : {"sheetNotice", "sheetWarnings"}) {
-                auto *label = sheetChild<QLabel>(name);
+            for (QLabel *label : {controls.notice(), controls.warnings()}) {
                 if (label->isVisible() && label->height() < label->heightForWidth(label->width()))
-                    faults << QStringLiteral("%1 cut at %2 mm").arg(QLatin1String(name)).arg(value);
+                    faults << QStringLiteral("%1 cut at %2 mm").arg(label->objectName()).arg(value);
             }
             checkOverlaps(value);
             if (faults.size() > 20)
@@ -547,12 +547,12 @@ void TestDatingSheetWindow::noTextIsClippedOrCovered() {
     }
     // The calendar's tab, for twins and a fourth child (the longest leave), and
     // the chart's: whole, within the window.
-    sheetChild<QCheckBox>("sheetTwins")->setChecked(true);
-    sheetChild<QSpinBox>("sheetChildren")->setValue(3);
-    auto *tabs = sheetChild<QTabWidget>("sheetTabs");
-    auto *calendar = sheetChild<QTableWidget>("sheetCalendar");
+    m_fx->sheet().twins()->setChecked(true);
+    m_fx->sheet().children()->setValue(3);
+    auto *tabs = m_fx->sheet().tabs();
+    auto *calendar = m_fx->sheet().calendar();
     for (const QDate &scan : {QDate(2024, 3, 15), QDate(2023, 9, 20)}) {
-        scanDate()->setDate(scan);
+        m_fx->sheet().scanDate()->setDate(scan);
         tabs->setCurrentIndex(1);
         QApplication::processEvents();
         for (int r = 0; r < calendar->rowCount(); ++r)
@@ -572,7 +572,7 @@ void TestDatingSheetWindow::noTextIsClippedOrCovered() {
 void TestDatingSheetWindow::printShowsThePageInThePreview() {
     m_fx->scroll()->setValue(84);
     QVERIFY(openSheet());
-    auto *print = sheetChild<QPushButton>("sheetPrint");
+    auto *print = m_fx->sheet().print();
     QTest::mouseClick(print, Qt::LeftButton);
     FakePrintPreview &preview = m_fx->fakes.printPreview;
     QCOMPARE(preview.titles.size(), 1);
@@ -593,8 +593,8 @@ void TestDatingSheetWindow::exportWritesThePdfWhereTheUserSays() {
     QVERIFY(openSheet());
     QTemporaryDir temp;
     QVERIFY(temp.isValid());
-    auto *pdf = sheetChild<QPushButton>("sheetPdf");
-    auto *status = sheetChild<QLabel>("sheetStatus");
+    auto *pdf = m_fx->sheet().pdf();
+    auto *status = m_fx->sheet().status();
     FakeFileDialogs &dialogs = m_fx->fakes.fileDialogs;
     dialogs.folder = temp.path();
 
@@ -618,7 +618,7 @@ void TestDatingSheetWindow::exportWritesThePdfWhereTheUserSays() {
     QCOMPARE(status->text(), QStringLiteral("Fiche enregistrée : ") + written);
     QVERIFY(status->isVisible());
     // Any new input makes the line stale: it goes.
-    sheetChild<QSpinBox>("sheetLcc")->setValue(60);
+    m_fx->sheet().lcc()->setValue(60);
     QCOMPARE(status->text(), QString());
 }
 
@@ -632,7 +632,7 @@ void TestDatingSheetWindow::exportFailureSaysWhyAndAsksAgain() {
     QVERIFY(QDir().mkpath(folder));
     const QString good = temp.filePath(QStringLiteral("fiche.pdf"));
     dialogs.answers = {missing, folder, good};
-    QTest::mouseClick(sheetChild<QPushButton>("sheetPdf"), Qt::LeftButton);
+    QTest::mouseClick(m_fx->sheet().pdf(), Qt::LeftButton);
 
     // Each failure in a French sentence, then the dialog again on the same name.
     const auto &boxes = m_fx->fakes.boxes.shown;
@@ -649,8 +649,7 @@ void TestDatingSheetWindow::exportFailureSaysWhyAndAsksAgain() {
     QCOMPARE(dialogs.asked[1].suggestedPath, missing);
     QCOMPARE(dialogs.asked[2].suggestedPath, folder);
     QVERIFY(QFile(good).size() > 4000);
-    QCOMPARE(sheetChild<QLabel>("sheetStatus")->text(),
-             QStringLiteral("Fiche enregistrée : ") + good);
+    QCOMPARE(m_fx->sheet().status()->text(), QStringLiteral("Fiche enregistrée : ") + good);
 }
 
 void TestDatingSheetWindow::copyPutsTextAndHtmlOnTheClipboard() {
@@ -658,124 +657,178 @@ void TestDatingSheetWindow::copyPutsTextAndHtmlOnTheClipboard() {
     DatingSheetWindow *sheet = openSheet();
     QVERIFY(sheet);
     QApplication::clipboard()->clear();
-    QTest::mouseClick(sheetChild<QPushButton>("sheetCopy"), Qt::LeftButton);
+    QTest::mouseClick(m_fx->sheet().copy(), Qt::LeftButton);
     const QMimeData *data = QApplication::clipboard()->mimeData();
     QVERIFY(data && data->hasText() && data->hasHtml());
-    const SheetDocument document{*sheet->sheet(), QLatin1String(Version)};
-    QCOMPARE(data->text(), SheetPlainText(document));
-    QCOMPARE(data->html(), SheetHtml(document));
-    QVERIFY(data->text().contains(sheetChild<QLineEdit>("sheetConception")->text()));
-    QCOMPARE(sheetChild<QLabel>("sheetStatus")->text(),
-             QStringLiteral("Fiche copiée dans le presse-papiers"));
+    // Worked by hand: 84 mm by Wisser is 94 days (13+3), so a scan on 15 March
+    // 2024 puts the start of pregnancy 80 days back, on 26 December 2023, and
+    // the term nine months on, on 26 September 2024.
+    QFile expected(QStringLiteral(TAVELOR_UI_TEST_DATA "/clipboard-84mm.txt"));
+    QVERIFY(expected.open(QIODevice::ReadOnly));
+    QCOMPARE(data->text(), QString::fromUtf8(expected.readAll()));
+    // The word processor's copy says the same once its tables are read.
+    QTextDocument html;
+    html.setHtml(data->html());
+    const QString read = html.toPlainText();
+    for (const QString &piece :
+         {QStringLiteral("Début de grossesse retenu : mardi 26 décembre 2023"),
+          QStringLiteral("Terme prévu : jeudi 26 septembre 2024"),
+          QStringLiteral("13 sem. et 3 j. d'améno."), QStringLiteral("26/09/2024")})
+        QVERIFY2(read.contains(piece), qPrintable(piece));
+    QCOMPARE(m_fx->sheet().status()->text(), QStringLiteral("Fiche copiée dans le presse-papiers"));
+}
+
+void TestDatingSheetWindow::theDecisionDrivenByKeyboard_data() {
+    // Each row starts from a new sheet, today 13 December 2026, scan today at
+    // 55 mm (Wisser: DDG 4 October), and types its steps: "alt:N" presses Alt+N,
+    // "type:..." replaces the focused field's text, "down:5" presses Down five
+    // times.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("retained");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("ddrError");
+    QTest::addColumn<QStringList>("copied");
+
+    const QStringList ddr{QStringLiteral("alt:N"), QStringLiteral("alt:R"),
+                          QStringLiteral("type:15092026")};
+    QTest::newRow("scan alone") << QStringList() << "Échographie"
+                                << "dimanche 04 octobre 2026"
+                                << "Pas de DDR connue : datation échographique retenue."
+                                << "" << QStringList{QStringLiteral("Source : Échographie")};
+    QTest::newRow("DDR being typed") << QStringList{QStringLiteral("alt:N")} << ""
+                                     << ""
+                                     << ""
+                                     << "Date à saisir (jj/mm/aaaa)" << QStringList();
+    // DDR 15 September, 28 days: DDG 29 September, 5 days off: the DDR holds.
+    QTest::newRow("reliable DDR 5 days off")
+        << ddr << "Dernières règles"
+        << "mardi 29 septembre 2026"
+        << "Écart de 5 jours avec l'échographie (7 jours ou moins) : datation par la DDR retenue."
+        << "" << QStringList{QStringLiteral("Terme prévu : mardi 29 juin 2027")};
+    // A cycle of 24 days: DDG 25 September, 9 days off: the scan holds.
+    QTest::newRow("cycle of 24 days, 9 days off")
+        << ddr + QStringList{QStringLiteral("alt:Y"), QStringLiteral("type:24")} << "Échographie"
+        << "dimanche 04 octobre 2026"
+        << "Écart de 9 jours avec la DDR (plus de 7 jours) : datation échographique retenue."
+        << "" << QStringList{QStringLiteral("DDR : 15/09/2026, cycle de 24 jours, fiable")};
+    QTest::newRow("unreliable DDR")
+        << ddr + QStringList{QStringLiteral("alt:B")} << "Échographie"
+        << "dimanche 04 octobre 2026"
+        << ""
+        << "" << QStringList{QStringLiteral("DDR : 15/09/2026, cycle de 28 jours, non fiable")};
+    QTest::newRow("DDR after today")
+        << QStringList{QStringLiteral("alt:N"), QStringLiteral("alt:R"),
+                       QStringLiteral("type:14122026")}
+        << ""
+        << ""
+        << ""
+        << "Date postérieure à aujourd'hui" << QStringList();
+    // A day-5 transfer on 6 October: DDG 1 October, it holds.
+    const QStringList transfer{QStringLiteral("alt:S"), QStringLiteral("down:5"),
+                               QStringLiteral("alt:T"), QStringLiteral("type:06102026")};
+    QTest::newRow("day-5 transfer")
+        << transfer << "Conception assistée"
+        << "jeudi 01 octobre 2026"
+        << ""
+        << "" << QStringList{QStringLiteral("Conception assistée : Transfert J5 le 06/10/2026")};
+    // Twins at 55 and 45 mm: dated on 55, 18,2 % apart.
+    const QStringList twins{QStringLiteral("alt:G"), QStringLiteral("alt:2"),
+                            QStringLiteral("type:45")};
+    QTest::newRow("twins") << twins << "Échographie"
+                           << "dimanche 04 octobre 2026"
+                           << ""
+                           << ""
+                           << QStringList{QStringLiteral("LCC du 2e embryon : 45 mm"),
+                                          QStringLiteral("Discordance : 18,2 %"),
+                                          QStringLiteral("Discordance de LCC ≥ 10 % : avis "
+                                                         "spécialisé à envisager")};
+    QTest::newRow("every input")
+        << ddr + QStringList{QStringLiteral("alt:B")} + transfer + twins << "Conception assistée"
+        << "jeudi 01 octobre 2026"
+        << ""
+        << ""
+        << QStringList{QStringLiteral("Début de grossesse retenu : jeudi 01 octobre 2026"),
+                       QStringLiteral("Source : Conception assistée"),
+                       QStringLiteral("Terme prévu : jeudi 01 juillet 2027"),
+                       QStringLiteral("DDR : 15/09/2026, cycle de 28 jours, non fiable"),
+                       QStringLiteral("Conception assistée : Transfert J5 le 06/10/2026"),
+                       QStringLiteral("LCC du 2e embryon : 45 mm"),
+                       QStringLiteral("Discordance : 18,2 %")};
 }
 
 void TestDatingSheetWindow::theDecisionDrivenByKeyboard() {
-    // Today 13 December 2026, scan today at 55 mm: Wisser's DDG is 4 October.
+    QFETCH(QStringList, steps);
+    QFETCH(QString, source);
+    QFETCH(QString, retained);
+    QFETCH(QString, reason);
+    QFETCH(QString, ddrError);
+    QFETCH(QStringList, copied);
     m_fx->fakes.clock.today = QDate(2026, 12, 13);
     m_fx->scroll()->setValue(55);
     DatingSheetWindow *sheet = openSheet();
     QVERIFY(sheet);
-    auto *lcc = sheetChild<QSpinBox>("sheetLcc");
-    const auto text = [this](const char *name) {
-        return sheetChild<QLineEdit>(name)->text();
-    };
-    const auto alt = [lcc](Qt::Key key) {
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : lcc, key,
-                        Qt::AltModifier);
-    };
-    const auto typeInto = [](const QString &keys) {
-        QWidget *field = QApplication::focusWidget();
-        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(field, Qt::Key_Delete);
-        QTest::keyClick(field, Qt::Key_Home);
-        QTest::keyClicks(field, keys);
-    };
-    QCOMPARE(text("sheetRetainedSource"), QStringLiteral("Échographie"));
-    QCOMPARE(text("sheetRetained"), QStringLiteral("dimanche 04 octobre 2026"));
-    QVERIFY(!sheetChild<QWidget>("sheetDdr")->isEnabled());
-
-    // DDR 15 September, 28 days: DDG 29 September, 5 days off: the DDR holds.
-    alt(Qt::Key_N); // "DDR connue"
-    QTRY_VERIFY(sheetChild<QCheckBox>("sheetDdrKnown")->isChecked());
-    QVERIFY(sheetChild<QWidget>("sheetDdr")->isEnabled());
-    QCOMPARE(sheetChild<QLabel>("sheetDdrError")->text(),
-             QStringLiteral("Date à saisir (jj/mm/aaaa)"));
-    QVERIFY(!sheetChild<QPushButton>("sheetCopy")->isEnabled());
-    alt(Qt::Key_R);
-    typeInto(QStringLiteral("15092026"));
-    QCOMPARE(text("sheetRetainedSource"), QStringLiteral("Dernières règles"));
-    QCOMPARE(text("sheetRetained"), QStringLiteral("mardi 29 septembre 2026"));
-    QCOMPARE(text("sheetTerm"), QStringLiteral("mardi 29 juin 2027"));
-    QCOMPARE(sheetChild<QLabel>("sheetRetainedReason")->text(),
-             QStringLiteral("Écart de 5 jours avec l'échographie (7 jours ou moins) : datation "
-                            "par la DDR retenue."));
-    QCOMPARE(sheetChild<DatesGrid>("sheetTable")->text(1, 2), QStringLiteral("29/09/2026"));
-    auto *candidates = sheetChild<QTableWidget>("sheetCandidates");
-    QCOMPARE(candidates->item(0, 0)->text(), QStringLiteral("Échographie"));
-    QCOMPARE(candidates->item(0, 4)->text(), QStringLiteral("+5 j"));
-    QCOMPARE(candidates->item(1, 0)->text(), QStringLiteral("Dernières règles"));
-    QCOMPARE(candidates->item(1, 4)->text(), QStringLiteral("0 j"));
-
-    // A cycle of 24 days: DDG 25 September, 9 days off: the scan holds.
-    alt(Qt::Key_Y);
-    typeInto(QStringLiteral("24"));
-    QCOMPARE(sheetChild<QSpinBox>("sheetCycle")->value(), 24);
-    QCOMPARE(text("sheetRetainedSource"), QStringLiteral("Échographie"));
-    QCOMPARE(sheetChild<QLabel>("sheetRetainedReason")->text(),
-             QStringLiteral("Écart de 9 jours avec la DDR (plus de 7 jours) : datation "
-                            "échographique retenue."));
-    // Back to 28 days, but the DDR is unreliable: the scan holds again.
-    alt(Qt::Key_Y);
-    typeInto(QStringLiteral("28"));
-    alt(Qt::Key_B);
-    QTRY_VERIFY(!sheetChild<QCheckBox>("sheetDdrReliable")->isChecked());
-    QCOMPARE(text("sheetRetainedSource"), QStringLiteral("Échographie"));
-
-    // A DDR after the scan is refused, and nothing is shown.
-    alt(Qt::Key_R);
-    typeInto(QStringLiteral("14122026"));
-    QCOMPARE(sheetChild<QLabel>("sheetDdrError")->text(),
-             QStringLiteral("Date postérieure à aujourd'hui"));
-    typeInto(QStringLiteral("15092026"));
-
-    // A day-5 transfer on 6 October: DDG 1 October, it holds.
-    alt(Qt::Key_S);
-    QVERIFY(sheetChild<QComboBox>("sheetArt")->hasFocus());
-    for (int i = 0; i < 5; ++i)
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-    QCOMPARE(sheetChild<QComboBox>("sheetArt")->currentText(), QStringLiteral("Transfert J5"));
-    QVERIFY(sheetChild<QWidget>("sheetArtDate")->isEnabled());
-    alt(Qt::Key_T);
-    typeInto(QStringLiteral("06102026"));
-    QCOMPARE(text("sheetRetainedSource"), QStringLiteral("Conception assistée"));
-    QCOMPARE(text("sheetRetained"), QStringLiteral("jeudi 01 octobre 2026"));
-    QCOMPARE(candidates->item(2, 0)->text(), QStringLiteral("Conception assistée"));
-
-    // Twins at 55 and 45 mm: dated on 55, 18,2 % apart.
-    alt(Qt::Key_G);
-    QTRY_VERIFY(sheetChild<QCheckBox>("sheetTwins")->isChecked());
-    alt(Qt::Key_2);
-    typeInto(QStringLiteral("45"));
-    QCOMPARE(sheetChild<QSpinBox>("sheetLcc2")->value(), 45);
-    QCOMPARE(text("sheetDiscordance"), QStringLiteral("18,2 %"));
-    QVERIFY(
-        sheetChild<QLabel>("sheetWarnings")
-            ->text()
-            .contains(QStringLiteral("Discordance de LCC ≥ 10 % : avis spécialisé à envisager")));
-    QCOMPARE(sheet->sheet()->lcc, 55);
-
-    // The page and the clipboard carry the decision.
+    const SheetControls controls = m_fx->sheet();
+    controls.lcc()->setFocus(Qt::OtherFocusReason);
+    for (const QString &step : steps) {
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY2(focused, qPrintable(step));
+        const QString argument = step.section(u':', 1);
+        if (step.startsWith(QLatin1String("alt:"))) {
+            QTest::keyClick(focused, argument.at(0).toLatin1(), Qt::AltModifier);
+            // A check box's access key clicks it once its press has been shown.
+            if (auto *button = qobject_cast<QAbstractButton *>(QApplication::focusWidget()))
+                QTRY_VERIFY(!button->isDown());
+        } else if (step.startsWith(QLatin1String("type:"))) {
+            QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(focused, Qt::Key_Delete);
+            QTest::keyClick(focused, Qt::Key_Home);
+            QTest::keyClicks(focused, argument);
+        } else {
+            for (int i = 0; i < argument.toInt(); ++i)
+                QTest::keyClick(focused, Qt::Key_Down);
+        }
+    }
+    QCOMPARE(controls.retainedSource()->text(), source);
+    QCOMPARE(controls.retained()->text(), retained);
+    if (!reason.isEmpty())
+        QCOMPARE(controls.retainedReason()->text(), reason);
+    QCOMPARE(controls.ddrError()->text(), ddrError);
+    QCOMPARE(controls.copy()->isEnabled(), !retained.isEmpty());
+    if (retained.isEmpty())
+        return;
+    // The dates table follows the retained start.
+    const QDate start =
+        QLocale(QLocale::French).toDate(retained, QStringLiteral("dddd dd MMMM yyyy"));
+    QCOMPARE(controls.table()->text(1, 2), start.toString(QStringLiteral("dd/MM/yyyy")));
     QApplication::clipboard()->clear();
     sheet->Copy();
-    const QString copied = QApplication::clipboard()->text();
-    for (const QString &piece :
-         {QStringLiteral("Début de grossesse retenu : jeudi 01 octobre 2026"),
-          QStringLiteral("Source : Conception assistée"),
-          QStringLiteral("Terme prévu : jeudi 01 juillet 2027"),
-          QStringLiteral("DDR : 15/09/2026, cycle de 28 jours, non fiable"),
-          QStringLiteral("Conception assistée : Transfert J5 le 06/10/2026"),
-          QStringLiteral("LCC du 2e embryon : 45 mm"), QStringLiteral("Discordance : 18,2 %")})
-        QVERIFY2(copied.contains(piece), qPrintable(piece + QStringLiteral(" not in\n") + copied));
+    const QString text = QApplication::clipboard()->text();
+    for (const QString &piece : copied)
+        QVERIFY2(text.contains(piece), qPrintable(piece + QStringLiteral(" not in\n") + text));
+}
+
+void TestDatingSheetWindow::theCandidatesShowEveryGap() {
+    // DDR 15 September, 28 days (DDG 29 September) and a day-5 transfer on 6
+    // October (DDG 1 October) beside the scan's 4 October.
+    m_fx->fakes.clock.today = QDate(2026, 12, 13);
+    m_fx->scroll()->setValue(55);
+    QVERIFY(openSheet());
+    const SheetControls controls = m_fx->sheet();
+    controls.ddrKnown()->setChecked(true);
+    controls.ddr()->setDate(QDate(2026, 9, 15));
+    controls.art()->setCurrentIndex(5);
+    controls.artDate()->setDate(QDate(2026, 10, 6));
+    QTableWidget *candidates = controls.candidates();
+    const QList<QStringList> expected{
+        {QStringLiteral("Échographie"), QStringLiteral("+3 j")},
+        {QStringLiteral("Dernières règles"), QStringLiteral("-2 j")},
+        {QStringLiteral("Conception assistée"), QStringLiteral("0 j")},
+    };
+    for (int row = 0; row < expected.size(); ++row) {
+        QCOMPARE(candidates->item(row, 0)->text(), expected[row][0]);
+        QCOMPARE(candidates->item(row, 4)->text(), expected[row][1]);
+    }
 }
 
 void TestDatingSheetWindow::theReferenceFormulaIsRemembered() {
@@ -784,12 +837,12 @@ void TestDatingSheetWindow::theReferenceFormulaIsRemembered() {
     m_fx->scroll()->setValue(84);
     DatingSheetWindow *sheet = openSheet();
     QVERIFY(sheet);
-    auto *reference = sheetChild<QComboBox>("sheetReference");
+    auto *reference = m_fx->sheet().reference();
     QCOMPARE(reference->currentText(), QStringLiteral("Robinson (1975, BMUS 2009)"));
     QCOMPARE(preferences.writes, 0); // read, not rewritten
     // The scan is dated by Robinson: 99 days at 84 mm; gaps count from it.
     QCOMPARE(sheet->sheet()->decision.ddg, QDate(2024, 3, 15).addDays(-(99 - 14)));
-    QCOMPARE(sheetChild<QTableWidget>("sheetFormulas")->item(0, 2)->text(), QStringLiteral("-5 j"));
+    QCOMPARE(m_fx->sheet().formulas()->item(0, 2)->text(), QStringLiteral("-5 j"));
 
     // Chosen by keyboard: stored at once.
     reference->setFocus();
@@ -809,14 +862,14 @@ void TestDatingSheetWindow::nothingRetainedNothingLeaves() {
     m_fx->scroll()->setValue(90); // outside Robinson's 10-84 mm
     DatingSheetWindow *sheet = openSheet();
     QVERIFY(sheet);
-    QVERIFY(!(sheet->sheet() != nullptr));
-    QCOMPARE(sheetChild<QLineEdit>("sheetRetained")->text(), QString());
-    QVERIFY(sheetChild<QLabel>("sheetRetainedReason")
-                ->text()
-                .endsWith(QStringLiteral("pas de datation retenue.")));
-    QCOMPARE(sheetChild<DatesGrid>("sheetTable")->text(1, 2), QString());
-    for (const char *name : {"sheetPrint", "sheetPdf", "sheetCopy"})
-        QVERIFY(!sheetChild<QPushButton>(name)->isEnabled());
+    QVERIFY(!sheet->sheet());
+    QCOMPARE(m_fx->sheet().retained()->text(), QString());
+    QVERIFY(m_fx->sheet().retainedReason()->text().endsWith(
+        QStringLiteral("pas de datation retenue.")));
+    QCOMPARE(m_fx->sheet().table()->text(1, 2), QString());
+    const SheetControls controls = m_fx->sheet();
+    for (QPushButton *button : {controls.print(), controls.pdf(), controls.copy()})
+        QVERIFY(!button->isEnabled());
 }
 
 void TestDatingSheetWindow::theCalendarFollowsTheRetainedStart() {
@@ -825,10 +878,10 @@ void TestDatingSheetWindow::theCalendarFollowsTheRetainedStart() {
     m_fx->scroll()->setValue(55);
     DatingSheetWindow *sheet = openSheet();
     QVERIFY(sheet);
-    auto *tabs = sheetChild<QTabWidget>("sheetTabs");
-    QTest::keyClick(sheetChild<QSpinBox>("sheetLcc"), Qt::Key_Tab, Qt::ControlModifier);
+    auto *tabs = m_fx->sheet().tabs();
+    QTest::keyClick(m_fx->sheet().lcc(), Qt::Key_Tab, Qt::ControlModifier);
     QCOMPARE(tabs->currentIndex(), 1);
-    auto *calendar = sheetChild<QTableWidget>("sheetCalendar");
+    auto *calendar = m_fx->sheet().calendar();
     QVERIFY(calendar->isVisible());
     const QList<CalendarEvent> events = PregnancyCalendar(QDate(2026, 10, 4), 1, 0);
     QCOMPARE(calendar->rowCount(), int(events.size()));
@@ -839,29 +892,29 @@ void TestDatingSheetWindow::theCalendarFollowsTheRetainedStart() {
     }
     // Three children in the home already, by keyboard: 8 + 18 weeks of leave.
     QTest::keyClick(calendar, Qt::Key_H, Qt::AltModifier);
-    QVERIFY(sheetChild<QSpinBox>("sheetChildren")->hasFocus());
-    QTest::keyClick(sheetChild<QSpinBox>("sheetChildren"), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(sheetChild<QSpinBox>("sheetChildren"), QStringLiteral("3"));
+    QVERIFY(m_fx->sheet().children()->hasFocus());
+    QTest::keyClick(m_fx->sheet().children(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(m_fx->sheet().children(), QStringLiteral("3"));
     const QList<CalendarEvent> third = PregnancyCalendar(QDate(2026, 10, 4), 1, 3);
     QCOMPARE(sheet->sheet()->calendar.size(), third.size());
     for (qsizetype i = 0; i < third.size(); ++i)
         if (third[i].key == QLatin1String("conge-maternite"))
             QCOMPARE(calendar->item(int(i), 1)->text(), ShortDateText(third[i].first));
     // A DDR that holds moves every step with it.
-    QTest::keyClick(sheetChild<QSpinBox>("sheetChildren"), Qt::Key_Backtab,
+    QTest::keyClick(m_fx->sheet().children(), Qt::Key_Backtab,
                     Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(tabs->currentIndex(), 0);
-    sheetChild<QCheckBox>("sheetDdrKnown")->setChecked(true);
-    sheetChild<DateField>("sheetDdr")->setDate(QDate(2026, 9, 15)); // DDG 29 September
+    m_fx->sheet().ddrKnown()->setChecked(true);
+    m_fx->sheet().ddr()->setDate(QDate(2026, 9, 15)); // DDG 29 September
     QCOMPARE(sheet->sheet()->calendar.first().first, QDate(2026, 9, 29));
-    QTest::keyClick(sheetChild<QSpinBox>("sheetLcc"), Qt::Key_Tab, Qt::ControlModifier);
+    QTest::keyClick(m_fx->sheet().lcc(), Qt::Key_Tab, Qt::ControlModifier);
     QCOMPARE(tabs->currentIndex(), 1);
     QCOMPARE(calendar->item(0, 1)->text(), QStringLiteral("29/09/2026"));
     // A new dating starts on the first tab, with no children.
     sheet->close();
     QCOMPARE(openSheet(), sheet);
     QCOMPARE(tabs->currentIndex(), 0);
-    QCOMPARE(sheetChild<QSpinBox>("sheetChildren")->value(), 0);
+    QCOMPARE(m_fx->sheet().children()->value(), 0);
 }
 
 void TestDatingSheetWindow::exportTheCalendar() {
@@ -873,9 +926,9 @@ void TestDatingSheetWindow::exportTheCalendar() {
     QVERIFY(temp.isValid());
     FakeFileDialogs &dialogs = m_fx->fakes.fileDialogs;
     dialogs.folder = temp.path();
-    sheetChild<QLineEdit>("sheetPatient")->setText(QStringLiteral("DUPONT Marie"));
+    m_fx->sheet().patient()->setText(QStringLiteral("DUPONT Marie"));
     dialogs.answers = {temp.filePath(QStringLiteral("dupont"))};
-    auto *ics = sheetChild<QPushButton>("sheetIcs");
+    auto *ics = m_fx->sheet().ics();
     QCOMPARE(ics->text(), QStringLiteral("E&xporter le calendrier…"));
     QTest::mouseClick(ics, Qt::LeftButton);
     QCOMPARE(dialogs.asked.size(), 1);
@@ -887,23 +940,37 @@ void TestDatingSheetWindow::exportTheCalendar() {
     QFile file(written);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray content = file.readAll();
-    QCOMPARE(content,
-             CalendarIcs(sheet->sheet()->calendar, QDate(2026, 10, 4), QDate(2026, 12, 13)));
     QVERIFY(!content.contains("DUPONT"));
-    QCOMPARE(sheetChild<QLabel>("sheetStatus")->text(),
-             QStringLiteral("Calendrier enregistré : ") + written);
+    // Read back as a calendar reads it: lines unfolded, one event a step, the
+    // term on 4 July 2027 as an all-day event.
+    const QStringList lines = QString::fromUtf8(content)
+                                  .replace(QStringLiteral("\r\n "), QString())
+                                  .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.count(QStringLiteral("BEGIN:VEVENT")), sheet->sheet()->calendar.size());
+    const qsizetype term = lines.indexOf(QStringLiteral("SUMMARY:Terme prévu"));
+    QVERIFY(term > 0);
+    QStringList event;
+    for (qsizetype i = term; i >= 0 && lines[i] != QLatin1String("BEGIN:VEVENT"); --i)
+        event << lines[i];
+    for (qsizetype i = term; i < lines.size() && lines[i] != QLatin1String("END:VEVENT"); ++i)
+        event << lines[i];
+    QVERIFY2(event.contains(QStringLiteral("DTSTART;VALUE=DATE:20270704")),
+             qPrintable(event.join(u'|')));
+    QVERIFY2(event.contains(QStringLiteral("DTEND;VALUE=DATE:20270705")),
+             qPrintable(event.join(u'|')));
+    QCOMPARE(m_fx->sheet().status()->text(), QStringLiteral("Calendrier enregistré : ") + written);
 }
 
 void TestDatingSheetWindow::identityGoesOnThePageOnly() {
     m_fx->scroll()->setValue(55);
     DatingSheetWindow *sheet = openSheet();
     QVERIFY(sheet);
-    auto *patient = sheetChild<QLineEdit>("sheetPatient");
-    QTest::keyClick(sheetChild<QSpinBox>("sheetLcc"), Qt::Key_P, Qt::AltModifier);
+    auto *patient = m_fx->sheet().patient();
+    QTest::keyClick(m_fx->sheet().lcc(), Qt::Key_P, Qt::AltModifier);
     QVERIFY(patient->hasFocus());
     QTest::keyClicks(patient, QStringLiteral("<b>Marie</b>"));
     QCOMPARE(patient->maxLength(), PatientMaximumLength);
-    QCOMPARE(sheetChild<QLineEdit>("sheetPractice")->maxLength(), PracticeMaximumLength);
+    QCOMPARE(m_fx->sheet().practice()->maxLength(), PracticeMaximumLength);
     QApplication::clipboard()->clear();
     sheet->Copy();
     const QMimeData *copied = QApplication::clipboard()->mimeData();
@@ -920,8 +987,8 @@ void TestDatingSheetWindow::theChartFollowsTheInputs() {
     m_fx->scroll()->setValue(62);
     DatingSheetWindow *sheet = openSheet();
     QVERIFY(sheet);
-    auto *chart = sheetChild<QWidget>("sheetChart");
-    auto *centile = sheetChild<QLabel>("sheetCentile");
+    auto *chart = m_fx->sheet().chart();
+    auto *centile = m_fx->sheet().centile();
     const QString at62 = QStringLiteral("LCC 62 mm : 12 SA + 3 j, entre le 10e et le 50e centile "
                                         "INTERGROWTH-21st");
     QCOMPARE(chart->accessibleDescription(), at62);
@@ -930,17 +997,17 @@ void TestDatingSheetWindow::theChartFollowsTheInputs() {
     QVERIFY(accessible && !accessible->text(QAccessible::Name).isEmpty());
     QCOMPARE(accessible->text(QAccessible::Description), at62);
     // The reference formula moves the point: Robinson at 62 mm is 88 days.
-    sheetChild<QComboBox>("sheetReference")->setCurrentIndex(1);
+    m_fx->sheet().reference()->setCurrentIndex(1);
     QCOMPARE(chart->accessibleDescription(),
              QStringLiteral("LCC 62 mm : 12 SA + 4 j, entre le 50e et le 90e centile "
                             "INTERGROWTH-21st"));
     // Out of INTERGROWTH-21st's domain, said so.
-    sheetChild<QComboBox>("sheetReference")->setCurrentIndex(0);
-    sheetChild<QSpinBox>("sheetLcc")->setValue(10);
+    m_fx->sheet().reference()->setCurrentIndex(0);
+    m_fx->sheet().lcc()->setValue(10);
     QCOMPARE(chart->accessibleDescription(),
              QStringLiteral("LCC 10 mm : 7 SA + 1 j, hors domaine INTERGROWTH-21st"));
     // Its tab shows it, within the window.
-    sheetChild<QTabWidget>("sheetTabs")->setCurrentIndex(2);
+    m_fx->sheet().tabs()->setCurrentIndex(2);
     QVERIFY(chart->isVisible());
     QVERIFY(chart->width() > 300 && chart->height() > 200);
     const QImage shot = chart->grab().toImage();

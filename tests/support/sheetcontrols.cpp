@@ -1,0 +1,190 @@
+#include "sheetcontrols.h"
+
+#include "ui/datefield.h"
+#include "ui/datesgrid.h"
+#include "ui/lccchartwidget.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+
+namespace tavelor::testing {
+
+namespace {
+
+template <typename T> T *find(const QWidget *sheet, const char *name) {
+    T *control = sheet->findChild<T *>(QLatin1String(name));
+    // A renamed control fails where it is asked for, not later on a null.
+    if (!control)
+        qFatal("the dating sheet has no %s", name);
+    return control;
+}
+
+} // namespace
+
+DateField *SheetControls::scanDate() const {
+    return find<DateField>(m_sheet, "sheetScanDate");
+}
+
+QLabel *SheetControls::scanDateError() const {
+    return find<QLabel>(m_sheet, "sheetScanDateError");
+}
+
+QSpinBox *SheetControls::lcc() const {
+    return find<QSpinBox>(m_sheet, "sheetLcc");
+}
+
+QCheckBox *SheetControls::twins() const {
+    return find<QCheckBox>(m_sheet, "sheetTwins");
+}
+
+QSpinBox *SheetControls::lcc2() const {
+    return find<QSpinBox>(m_sheet, "sheetLcc2");
+}
+
+QLineEdit *SheetControls::discordance() const {
+    return find<QLineEdit>(m_sheet, "sheetDiscordance");
+}
+
+QComboBox *SheetControls::reference() const {
+    return find<QComboBox>(m_sheet, "sheetReference");
+}
+
+QCheckBox *SheetControls::ddrKnown() const {
+    return find<QCheckBox>(m_sheet, "sheetDdrKnown");
+}
+
+DateField *SheetControls::ddr() const {
+    return find<DateField>(m_sheet, "sheetDdr");
+}
+
+QLabel *SheetControls::ddrError() const {
+    return find<QLabel>(m_sheet, "sheetDdrError");
+}
+
+QSpinBox *SheetControls::cycle() const {
+    return find<QSpinBox>(m_sheet, "sheetCycle");
+}
+
+QCheckBox *SheetControls::ddrReliable() const {
+    return find<QCheckBox>(m_sheet, "sheetDdrReliable");
+}
+
+QComboBox *SheetControls::art() const {
+    return find<QComboBox>(m_sheet, "sheetArt");
+}
+
+DateField *SheetControls::artDate() const {
+    return find<DateField>(m_sheet, "sheetArtDate");
+}
+
+QLabel *SheetControls::artDateError() const {
+    return find<QLabel>(m_sheet, "sheetArtDateError");
+}
+
+QLineEdit *SheetControls::patient() const {
+    return find<QLineEdit>(m_sheet, "sheetPatient");
+}
+
+QLineEdit *SheetControls::practice() const {
+    return find<QLineEdit>(m_sheet, "sheetPractice");
+}
+
+QSpinBox *SheetControls::children() const {
+    return find<QSpinBox>(m_sheet, "sheetChildren");
+}
+
+QLineEdit *SheetControls::ageAtScan() const {
+    return find<QLineEdit>(m_sheet, "sheetAgeAtScan");
+}
+
+QLineEdit *SheetControls::conception() const {
+    return find<QLineEdit>(m_sheet, "sheetConception");
+}
+
+QLabel *SheetControls::centile() const {
+    return find<QLabel>(m_sheet, "sheetCentile");
+}
+
+QLineEdit *SheetControls::retained() const {
+    return find<QLineEdit>(m_sheet, "sheetRetained");
+}
+
+QLineEdit *SheetControls::retainedSource() const {
+    return find<QLineEdit>(m_sheet, "sheetRetainedSource");
+}
+
+QLabel *SheetControls::retainedReason() const {
+    return find<QLabel>(m_sheet, "sheetRetainedReason");
+}
+
+QLineEdit *SheetControls::term() const {
+    return find<QLineEdit>(m_sheet, "sheetTerm");
+}
+
+QLineEdit *SheetControls::ageToday() const {
+    return find<QLineEdit>(m_sheet, "sheetAgeToday");
+}
+
+DatesGrid *SheetControls::table() const {
+    return find<DatesGrid>(m_sheet, "sheetTable");
+}
+
+QTableWidget *SheetControls::candidates() const {
+    return find<QTableWidget>(m_sheet, "sheetCandidates");
+}
+
+QTableWidget *SheetControls::formulas() const {
+    return find<QTableWidget>(m_sheet, "sheetFormulas");
+}
+
+QTabWidget *SheetControls::tabs() const {
+    return find<QTabWidget>(m_sheet, "sheetTabs");
+}
+
+QTableWidget *SheetControls::calendar() const {
+    return find<QTableWidget>(m_sheet, "sheetCalendar");
+}
+
+LccChartWidget *SheetControls::chart() const {
+    return find<LccChartWidget>(m_sheet, "sheetChart");
+}
+
+QLabel *SheetControls::notice() const {
+    return find<QLabel>(m_sheet, "sheetNotice");
+}
+
+QLabel *SheetControls::warnings() const {
+    return find<QLabel>(m_sheet, "sheetWarnings");
+}
+
+QLabel *SheetControls::status() const {
+    return find<QLabel>(m_sheet, "sheetStatus");
+}
+
+QPushButton *SheetControls::print() const {
+    return find<QPushButton>(m_sheet, "sheetPrint");
+}
+
+QPushButton *SheetControls::pdf() const {
+    return find<QPushButton>(m_sheet, "sheetPdf");
+}
+
+QPushButton *SheetControls::copy() const {
+    return find<QPushButton>(m_sheet, "sheetCopy");
+}
+
+QPushButton *SheetControls::ics() const {
+    return find<QPushButton>(m_sheet, "sheetIcs");
+}
+
+QPushButton *SheetControls::close() const {
+    return find<QPushButton>(m_sheet, "sheetClose");
+}
+
+} // namespace tavelor::testing

@@ -20,7 +20,8 @@ test_packages=(
   libbenchmark-dev
   dpkg-dev file desktop-file-utils appstream
   locales
-  xvfb xauth x11-utils xdotool xclip openbox wmctrl dbus dbus-x11 at-spi2-core
+  xvfb xauth x11-utils x11-xserver-utils xdotool xclip openbox wmctrl dbus dbus-x11 at-spi2-core
+  stress-ng
   python3-pyatspi python3-gi poppler-utils python3-icalendar
 )
 test_locales=(fr_FR.UTF-8 en_US.UTF-8 de_DE.UTF-8 ar_EG.UTF-8)

@@ -26,8 +26,13 @@ def check(what, ok, detail=""):
         failures.append(what)
 
 
-def alive(program):
-    time.sleep(0.5)
+def alive(program, app):
+    """Alive once it has answered a question asked after the last thing it was sent."""
+    try:
+        app.childCount
+        desktop.find_application({"tavelor", "Tavelor"}, timeout=5)
+    except Exception:
+        return False
     return program.poll() is None
 
 
@@ -74,7 +79,7 @@ def sheet_window_node(app):
 def type_scan_date(keys):
     """Into the scan date field (Alt+D, its label's key), over what it holds, then Tab."""
     desktop.keys("alt+d", "ctrl+a", "Delete", "Home")
-    subprocess.run(["xdotool", "type", "--delay", "80", keys], check=True, timeout=20)
+    desktop.type_text(keys)
     desktop.keys("Tab")
 
 
@@ -157,13 +162,13 @@ def check_dating_sheet(app):
     # The notice at 84 mm makes room: no control lies over another.
     type_scan_date(today.strftime("%d/%m/%Y"))
     desktop.keys("alt+l", "ctrl+a")
-    subprocess.run(["xdotool", "type", "--delay", "80", "84"], check=True, timeout=20)
+    desktop.type_text("84")
     notice = desktop.wait_for(lambda: find_named(node, "Avertissement") is not None
                               or any("Écart de 4 jours" in (n.name or "")
                                      for n in desktop.walk(node)), True)
     check("the notice shows at 84 mm", notice)
-    time.sleep(0.5)
-    pairs = overlapping(sheet_boxes(node))
+    # The layout settles once the notice has made room.
+    pairs = desktop.wait_for(lambda: overlapping(sheet_boxes(node)), [])
     check("no control of the sheet lies over another", not pairs, "; ".join(pairs))
 
     # The chart says where the point lies, worked here from the published
@@ -204,17 +209,27 @@ def check_entry_box(app):
     desktop.keys("F12")
     at55 = french_long_date(today - datetime.timedelta(days=84 - 14))
     desktop.wait_for(lambda: desktop.text_of(conception), at55)
+    entry = desktop.text_box(app, "LCC en millimètres")
+
+    def processed():
+        """A sentinel: a digit typed into the box after the keys under test shows
+        once the program has handled them; F2 then empties the box again."""
+        desktop.keys("alt+d", "7")
+        typed = desktop.wait_for(lambda: desktop.text_of(entry), "7")
+        desktop.keys("F2")
+        return typed == "7" and desktop.wait_for(lambda: desktop.text_of(entry), "") == ""
+
     desktop.keys("alt+d", "F2", "Tab")
-    time.sleep(0.3)
+    check("the keys were handled", processed())
     seen = desktop.text_of(conception)
     check("leaving the entry box empty redates nothing", seen == at55, seen)
     desktop.keys("alt+d", "F2", "Return")
+    check("the keys were handled", processed())
     seen = desktop.text_of(conception)
     check("Enter on the empty box redates nothing", seen == at55, seen)
     subprocess.run(["xclip", "-selection", "clipboard"], input="LCC: 4x5 mm", text=True,
                    check=True, timeout=10)
     desktop.keys("alt+d", "F2", "shift+Insert")
-    entry = desktop.text_box(app, "LCC en millimètres")
     seen = desktop.wait_for(lambda: desktop.text_of(entry), "45")
     check("Shift+Insert pastes only what typing lets in", seen == "45", repr(seen))
     desktop.keys("Return")
@@ -231,11 +246,17 @@ def check_minimise(window):
     decorations = fields[2] if len(fields) > 2 else None
     check("the title bar has no minimise or maximise button",
           decorations is not None and not decorations & (0x20 | 0x40), hints.strip())
+    def state():
+        return subprocess.run(["xprop", "-id", window, "WM_STATE"], capture_output=True,
+                              text=True, timeout=10).stdout
+
+    # Watched from the request on: the window may come back before a read sees it
+    # go, so what counts is the state it settles in.
     subprocess.run(["xdotool", "windowminimize", window], check=True, timeout=10)
-    time.sleep(1)
-    state = subprocess.run(["xprop", "-id", window, "WM_STATE"], capture_output=True,
-                           text=True, timeout=10).stdout
-    check("a minimised main window comes back", "Normal" in state, state.strip())
+    seen = [state() for _ in range(5)]
+    seen.append(desktop.wait_for(lambda: "Normal" in state(), True))
+    check("a minimised main window comes back", seen[-1] is True, " / ".join(
+        s.strip() if isinstance(s, str) else str(s) for s in seen))
 
 
 def locale_texts(binary, lang):
@@ -269,7 +290,7 @@ def locale_texts(binary, lang):
 def type_into(chord, keys):
     """Into the field a label's key reaches: select all, type the whole value, Tab."""
     desktop.keys(chord, "ctrl+a")
-    subprocess.run(["xdotool", "type", "--delay", "80", keys], check=True, timeout=20)
+    desktop.type_text(keys)
     desktop.keys("Tab")
 
 
@@ -286,17 +307,21 @@ def check_new_fields(app, lang):
     # before that with a 39-day cycle gives the same start, so it holds; with the
     # usual 28 days it would be 11 days off and the scan would hold.
     ddr = today - datetime.timedelta(days=70 + 25)
-    desktop.keys("alt+n")
-    type_into("alt+r", ddr.strftime("%d%m%Y"))
-    type_into("alt+y", "39")
-    type_into("alt+p", "DUPONT Hélène")
     field = desktop.text_box(node, "Date des dernières règles")
     source = desktop.text_box(node, "Source de la datation retenue")
     patient = desktop.text_box(node, "Patiente")
-    seen = (desktop.text_of(field) if field else None,
-            desktop.wait_for(lambda: desktop.text_of(source), "Dernières règles") if source
-            else None,
-            desktop.text_of(patient) if patient else None)
+    if not (field and source and patient):
+        check(f"the new fields are in the accessibility tree under {lang}", False)
+        return
+    desktop.keys("alt+n")
+    # The box's key clicks it once its press has been shown: the field opens then.
+    desktop.wait_for(lambda: desktop.enabled(field), True)
+    type_into("alt+r", ddr.strftime("%d%m%Y"))
+    type_into("alt+y", "39")
+    type_into("alt+p", "DUPONT Hélène")
+    seen = (desktop.wait_for(lambda: desktop.text_of(field), ddr.strftime("%d/%m/%Y")),
+            desktop.wait_for(lambda: desktop.text_of(source), "Dernières règles"),
+            desktop.wait_for(lambda: desktop.text_of(patient), "DUPONT Hélène"))
     expected = (ddr.strftime("%d/%m/%Y"), "Dernières règles", "DUPONT Hélène")
     check(f"the new fields typed under {lang}", seen == expected, f"{seen} vs {expected}")
     desktop.keys("Escape")
@@ -351,10 +376,14 @@ def main():
         desktop.keys("alt+d", "F2", "4")
         check("a digit is typed", desktop.wait_for(lambda: desktop.text_of(entry), "4") == "4")
         for chord in (["alt+x"], ["alt+l"], ["dead_circumflex", "e"], ["dead_diaeresis", "u"]):
-            desktop.keys(*chord)
-            seen = desktop.text_of(entry)
-            check(f"{' then '.join(chord)} leaves the box unchanged", seen == "4", repr(seen))
-        desktop.keys("5")
+            # The digit typed at the end after the chord is the sentinel: once it
+            # shows, the chord was handled, and anything it let in would show too.
+            desktop.keys(*chord, "End", "5")
+            seen = desktop.wait_for(lambda: desktop.text_of(entry), "45")
+            check(f"{' then '.join(chord)} leaves the box unchanged", seen == "45", repr(seen))
+            desktop.keys("BackSpace")
+            desktop.wait_for(lambda: desktop.text_of(entry), "4")
+        desktop.keys("End", "5")
         seen = desktop.wait_for(lambda: desktop.text_of(entry), "45")
         check("digits still typed after the chords", seen == "45", repr(seen))
         desktop.keys("Return")
@@ -364,12 +393,12 @@ def main():
         check("Ctrl+P opens the print window", desktop.find_window("Form2") is not None)
         close_by_window_manager("Form2")
         check("print window closed", desktop.window_gone("Form2"))
-        check("the program lives after the print window closed", alive(program))
+        check("the program lives after the print window closed", alive(program, app))
         check("the print window opens again", open_from_main("ctrl+p", "Form2") is not None)
         box = desktop.wait_for(lambda: find_text(app, "DATESConception") is not None, True)
         check("the second opening shows DATESConception", box)
         close_by_window_manager("Form2")
-        check("the program lives after the second close", alive(program))
+        check("the program lives after the second close", alive(program, app))
 
         # F1 with no browser on the machine: the program's own help window.
         help_window = open_from_main("F1", "Manuel de Tavelor")
@@ -378,10 +407,10 @@ def main():
             desktop.focus(help_window)
             desktop.keys("Escape")
             check("Escape closes the help window", desktop.window_gone("Manuel de Tavelor"))
-            check("the program lives after the help window closed", alive(program))
+            check("the program lives after the help window closed", alive(program, app))
             check("F1 shows it again", open_from_main("F1", "Manuel de Tavelor") is not None)
             close_by_window_manager("Manuel de Tavelor")
-            check("the program lives after the window manager closed it", alive(program))
+            check("the program lives after the window manager closed it", alive(program, app))
 
         check_minimise(main_window)
         check_entry_box(app)
@@ -406,7 +435,7 @@ def main():
             desktop.focus(desktop.find_window("Fiche de datation"))
             desktop.keys("Escape")
             check("Escape closes the dating sheet", desktop.window_gone("Fiche de datation"))
-            check("the program lives after the sheet closed", alive(program))
+            check("the program lives after the sheet closed", alive(program, app))
 
         # The main window's own close ends the program.
         close_by_window_manager("Tavelor")

@@ -100,15 +100,27 @@ def window_gone(title, timeout=5):
 
 
 def focus(window):
+    """Gives the window the keyboard; --sync waits until the X server says it has it."""
     subprocess.run(["xdotool", "windowactivate", "--sync", window], capture_output=True,
                    timeout=10)
     subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True, timeout=10)
-    time.sleep(0.3)
 
 
 def keys(*names):
+    """Sends keys; the program reads them in order, so a caller waits on what they do."""
     subprocess.run(["xdotool", "key", "--delay", "60", *names], check=True, timeout=20)
-    time.sleep(0.3)
+
+
+def type_text(text):
+    subprocess.run(["xdotool", "type", "--delay", "80", text], check=True, timeout=20)
+
+
+def enabled(node):
+    return node.getState().contains(pyatspi.STATE_ENABLED)
+
+
+def focused(node):
+    return node.getState().contains(pyatspi.STATE_FOCUSED)
 
 
 def wait_for(read, expected, timeout=10):
@@ -116,6 +128,6 @@ def wait_for(read, expected, timeout=10):
     deadline = time.time() + timeout
     value = read()
     while value != expected and time.time() < deadline:
-        time.sleep(0.2)
+        time.sleep(0.05)
         value = read()
     return value

@@ -9,7 +9,7 @@ if [ "${1:-}" = "--wm" ]; then
     wm=1
     shift
 fi
-tools=(Xvfb dbus-run-session xdotool)
+tools=(Xvfb dbus-run-session xdotool xmodmap)
 [ "$wm" = 1 ] && tools+=(openbox wmctrl)
 for tool in "${tools[@]}"; do
     command -v "$tool" > /dev/null 2>&1 || { echo "SKIPPED: $tool is not installed"; exit 77; }
@@ -24,7 +24,7 @@ cleanup() {
 trap cleanup EXIT
 
 exec {displayfd}> "$work/display"
-Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp -noreset > "$work/xvfb.log" 2>&1 &
 pids+=($!)
 exec {displayfd}>&-
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
@@ -36,6 +36,18 @@ if [ -z "$number" ]; then
 fi
 export DISPLAY=":$number"
 echo "X display $DISPLAY"
+
+# Every letter the tests type is in the keymap before any program starts (the
+# server runs with -noreset, or it would forget the map when xmodmap leaves):
+# otherwise xdotool maps a spare key for each missing letter as it types, and a
+# busy program can read the key before it learns the new mapping.
+spare=($(xmodmap -pke | awk 'NF == 3 { print $2 }' | sort -rn | head -n 8))
+letters=("eacute Eacute" "egrave Egrave" "agrave Agrave" "ccedilla Ccedilla"
+         "ecircumflex Ecircumflex" "ugrave Ugrave" "idiaeresis Idiaeresis" "ocircumflex Ocircumflex")
+for i in "${!letters[@]}"; do
+    xmodmap -e "keycode ${spare[$i]} = ${letters[$i]}"
+done
+xmodmap -pke | grep -q " eacute " || { echo "FAIL: the keymap could not be set"; exit 1; }
 
 if [ "$wm" = 1 ]; then
     openbox --sm-disable > "$work/openbox.log" 2>&1 &

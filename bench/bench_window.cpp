@@ -168,7 +168,7 @@ void BM_ExportIcs(benchmark::State &state) {
     QTemporaryDir temp;
     const QString path = temp.filePath(QStringLiteral("calendrier.ics"));
     for (auto _ : state) {
-        if (WriteCalendarIcs(sheet.calendar, sheet.decision.ddg, sheet.today, path))
+        if (WriteCalendarIcs(sheet.calendar, sheet.decision.start, sheet.today, path))
             state.SkipWithError("export failed");
     }
 }

@@ -10,24 +10,24 @@ QString CellText(const CellValue &value) {
     return std::get<QString>(value);
 }
 
-DatesTable DatesTableFor(QDate conception) {
+DatesTable DatesTableFor(QDate start) {
     const QString none;
-    const auto weeks = [conception](int count) {
-        return CellValue(AddWeeks(conception, count));
+    const auto weeksOn = [start](int count) {
+        return CellValue(AddWeeks(start, count));
     };
     return {{
         {{QStringLiteral("DATES"), QStringLiteral("Au + tôt"), QStringLiteral("Idéalement"),
           QStringLiteral("Au + tard")}},
-        {{QStringLiteral("Conception"), none, conception, none}},
+        {{QStringLiteral("Conception"), none, start, none}},
         // Only this row's middle cell counts calendar months; all others whole weeks.
-        {{QStringLiteral("Accouchement (37-40)"), weeks(35), AddMonths(conception, 9), weeks(40)}},
-        {{QStringLiteral("*"), none, weeks(5), weeks(12)}},
-        {{QStringLiteral("Déclaration"), none, none, weeks(13)}},
-        {{QStringLiteral("Nuque (12)"), weeks(9), weeks(10), weeks(11)}},
-        {{QStringLiteral("TriploTest (16)"), weeks(12), weeks(14), weeks(16)}},
-        {{QStringLiteral("Prochaine Echo (22)"), none, weeks(20), none}},
-        {{QStringLiteral("O'Sullivan (26)"), none, weeks(24), none}},
-        {{QStringLiteral("Dernière Echo (32)"), none, weeks(30), none}},
+        {{QStringLiteral("Accouchement (37-40)"), weeksOn(35), AddMonths(start, 9), weeksOn(40)}},
+        {{QStringLiteral("*"), none, weeksOn(5), weeksOn(12)}},
+        {{QStringLiteral("Déclaration"), none, none, weeksOn(13)}},
+        {{QStringLiteral("Nuque (12)"), weeksOn(9), weeksOn(10), weeksOn(11)}},
+        {{QStringLiteral("TriploTest (16)"), weeksOn(12), weeksOn(14), weeksOn(16)}},
+        {{QStringLiteral("Prochaine Echo (22)"), none, weeksOn(20), none}},
+        {{QStringLiteral("O'Sullivan (26)"), none, weeksOn(24), none}},
+        {{QStringLiteral("Dernière Echo (32)"), none, weeksOn(30), none}},
     }};
 }
 

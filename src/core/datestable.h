@@ -26,9 +26,9 @@ struct TableRow {
 
 using DatesTable = std::array<TableRow, TableRowCount>;
 
-// The ten rows that follow from a conception date: column titles, then the
-// delivery window, declaration, nuchal scan, triple test and later scans.
-DatesTable DatesTableFor(QDate conception);
+// The ten rows that follow from a start of pregnancy (the conception date, DDG): column titles,
+// then the delivery window, declaration, nuchal scan, triple test and later scans.
+DatesTable DatesTableFor(QDate start);
 
 // Forty empty cells, as the reset command writes them.
 DatesTable EmptyDatesTable();

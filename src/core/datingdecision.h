@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QList>
-#include <QString>
 
 #include <optional>
 
@@ -12,8 +11,6 @@ namespace tavelor {
 // 14 days after a 28-day cycle's last period) comes from.
 enum class DatingSource { Scan, LastPeriod, AssistedConception };
 inline constexpr int DatingSourceCount = 3;
-// "Échographie", "Dernières règles", "Conception assistée".
-QString SourceText(DatingSource source);
 
 // An assisted conception and the date it gives.
 enum class AssistedConception {
@@ -31,23 +28,21 @@ inline constexpr AssistedConception AssistedConceptions[] = {
     AssistedConception::TransferDay3, AssistedConception::TransferDay5,
     AssistedConception::TransferDay6,
 };
-// "Aucune", "Insémination", "Ponction (FIV/ICSI)", "Transfert J2"...
-QString AssistedConceptionText(AssistedConception kind);
 
-// The DDG of an insemination or a retrieval is its day; of an embryo transfer
-// (fresh or frozen), the transfer day less the embryo's age in days: a day-5
-// embryo transferred on the 20th was conceived on the 15th.
-QDate DdgFromAssistedConception(AssistedConception kind, QDate date);
-// Ovulation comes 14 days before the next period: DDR + (cycle - 14) days.
-QDate DdgFromLastPeriod(QDate lastPeriod, int cycleDays);
+// The start of pregnancy of an insemination or a retrieval is its day; of an
+// embryo transfer (fresh or frozen), the transfer day less the embryo's age in
+// days: a day-5 embryo transferred on the 20th was conceived on the 15th.
+QDate StartFromAssistedConception(AssistedConception kind, QDate date);
+// Ovulation comes a luteal phase (14 days) before the next period:
+// DDR + (cycle - 14) days.
+inline constexpr int LutealPhaseDays = 14;
+QDate StartFromLastPeriod(QDate lastPeriod, int cycleDays);
 inline constexpr int ShortestCycleDays = 20;
 inline constexpr int LongestCycleDays = 45;
 inline constexpr int UsualCycleDays = 28;
-// The French term: DDG + 9 calendar months (41+0 to 41+3 weeks of amenorrhoea),
-// as the main window's "Idéalement" delivery date.
-QDate TermDate(QDate ddg);
-// Days of amenorrhoea on a day, for a pregnancy started on ddg.
-int DaysOfAmenorrhoea(QDate ddg, QDate day);
+// The French term: start + 9 calendar months (41+0 to 41+3 weeks of
+// amenorrhoea), as the main window's "Idéalement" delivery date.
+QDate TermDate(QDate start);
 
 // French practice corrects the term from the scan only when the scan and the
 // last period disagree by more than 7 days (Grange G et al., J Gynecol Obstet
@@ -60,31 +55,38 @@ inline constexpr int ScanCorrectionThresholdDays = 7;
 // Obstet Gynecol 2016;47:247-63).
 inline constexpr int TwinDiscordanceNoticePercent = 10;
 double LengthDiscordancePercent(int first, int second);
-// "6,5 %": one decimal, the French comma.
-QString DiscordanceText(double percent);
 bool DiscordantTwins(int first, int second);
 
-// The dates a practitioner has for one pregnancy.
+// The starts of pregnancy a practitioner has for one pregnancy.
 struct DecisionInputs {
-    std::optional<QDate> scanDdg; // none when the length is outside the formula's domain
-    QString scanFormula;          // "Wisser (1994)", for the reason
-    QString scanDomain;           // "1–100 mm"
-    std::optional<QDate> lastPeriodDdg;
+    std::optional<QDate> scanStart; // none when the length is outside the formula's domain
+    std::optional<QDate> lastPeriodStart;
     bool lastPeriodReliable = true;
-    std::optional<QDate> assistedDdg;
+    std::optional<QDate> assistedStart;
 };
 
 struct DatingCandidate {
     DatingSource source;
-    QDate ddg;
-    int gapDays = 0; // this candidate's DDG minus the retained one
+    QDate start;
+    int gapDays = 0; // this candidate's start minus the retained one
 };
 
-// Which date holds, and why.
+// Which date holds, and by which rule.
 struct DatingDecision {
+    enum class Rule {
+        AssistedConception,           // no scan to compare it with
+        AssistedConceptionBesideScan, // gapDays: the scan's start minus the retained one
+        LastPeriodUnreliable,         // gapDays: the scan's start minus the last period's
+        LastPeriodWithinThreshold,    // likewise
+        ScanBeyondThreshold,          // likewise
+        ScanAlone,
+        LastPeriodOutsideDomain, // the length is outside the reference formula's domain
+        NothingOutsideDomain,
+    };
     std::optional<DatingSource> source; // none: nothing can be retained
-    QDate ddg;
-    QString reason; // one French sentence naming the gap and the rule
+    QDate start;
+    Rule rule = Rule::NothingOutsideDomain;
+    int gapDays = 0;
     // One per date given, in the order scan, last period, assisted conception.
     QList<DatingCandidate> candidates;
 };

@@ -8,47 +8,17 @@
 
 namespace tavelor {
 
-namespace {
-
-QString signedNumber(int value) {
-    return (value > 0 ? QStringLiteral("+") : QString()) + IntegerText(value);
+bool DatingSheet::beyondFirstTrimester() const {
+    return lcc > FirstTrimesterMaximumLcc;
 }
 
-QStringList warningsFor(const DatingSheet &sheet) {
-    QStringList warnings;
-    if (sheet.retained() && sheet.daysToday >= ProlongedPregnancyDays)
-        warnings << QStringLiteral(
-            "Au-delà de 42 SA aujourd'hui : vérifier la date de l'échographie");
-    if (sheet.lcc > FirstTrimesterMaximumLcc)
-        warnings << QStringLiteral(
-            "Au-delà de 84 mm, la datation se fait sur le périmètre céphalique");
-    if (sheet.inputs.secondLcc && DiscordantTwins(sheet.inputs.lcc, *sheet.inputs.secondLcc))
-        warnings << QStringLiteral("Discordance de LCC ≥ %1 % : avis spécialisé à envisager")
-                        .arg(TwinDiscordanceNoticePercent);
-    return warnings;
+bool DatingSheet::discordantTwins() const {
+    return inputs.secondLcc && DiscordantTwins(inputs.lcc, *inputs.secondLcc);
 }
 
-QString noticeFor(const DatingSheet &sheet) {
-    QStringList gaps;
-    for (const FormulaReading &reading : sheet.readings) {
-        if (reading.inDomain && qAbs(reading.differenceWithReference) >= NoticeThresholdDays)
-            gaps << reading.formula->name + QStringLiteral(" (") +
-                        signedNumber(reading.differenceWithReference) + QStringLiteral(" jours)");
-    }
-    if (gaps.isEmpty())
-        return {};
-    const QString last = gaps.takeLast();
-    const QString names =
-        gaps.isEmpty() ? last : gaps.join(QStringLiteral(", ")) + QStringLiteral(" et ") + last;
-    return QStringLiteral("Écart de %1 jours ou plus avec %2 : %3.")
-        .arg(NoticeThresholdDays)
-        .arg(sheet.reference().formula->shortName, names);
-}
-
-} // namespace
-
-QString AgeTodayText(int daysToday) {
-    return daysToday < ProlongedPregnancyDays ? AgeText(daysToday) : QString();
+bool DatingSheet::farFromReference(const FormulaReading &reading) const {
+    return reference().inDomain && reading.inDomain &&
+           qAbs(reading.differenceWithReference) >= NoticeThresholdDays;
 }
 
 QDate EarliestScanDate(QDate today) {
@@ -97,36 +67,6 @@ QList<DatingSheetError> InputProblems(const DatingInputs &in) {
     return problems;
 }
 
-QString RefusalText(DatingSheetError::Kind kind, DatingSheetError::Field field) {
-    using Field = DatingSheetError::Field;
-    using Kind = DatingSheetError::Kind;
-    switch (kind) {
-    case Kind::DateInvalid:
-        return QStringLiteral("Date inexistante");
-    case Kind::DateInFuture:
-        return QStringLiteral("Date postérieure à aujourd'hui");
-    case Kind::DateTooOld:
-        return QStringLiteral("Date de plus de %1 jours").arg(ScanDateReachDays);
-    case Kind::DateAfterScan:
-        return field == Field::LastPeriod
-                   ? QStringLiteral("La DDR doit précéder l'échographie")
-                   : QStringLiteral("La conception assistée doit précéder l'échographie");
-    case Kind::OutOfRange:
-        break;
-    }
-    if (field == Field::Cycle)
-        return QStringLiteral("Cycle de %1 à %2 jours")
-            .arg(ShortestCycleDays)
-            .arg(LongestCycleDays);
-    if (field == Field::Children)
-        return QStringLiteral("De 0 à %1 enfants").arg(MostChildrenInHome);
-    return QStringLiteral("LCC de %1 à %2 mm").arg(LccMinimum).arg(LccMaximum);
-}
-
-QString DifferenceText(int days) {
-    return signedNumber(days) + QStringLiteral(" j");
-}
-
 namespace {
 
 DatingSheet sheetFor(const DatingInputs &inputs) {
@@ -149,34 +89,28 @@ DatingSheet sheetFor(const DatingInputs &inputs) {
         if (!reading.inDomain)
             continue;
         reading.daysAtScan = formula.days(sheet.lcc);
-        reading.ageAtScanText = AgeText(reading.daysAtScan);
-        reading.conception = ConceptionDate(inputs.scanDate, reading.daysAtScan);
-        reading.conceptionText = LongDateText(reading.conception);
+        reading.start = StartForAge(inputs.scanDate, {reading.daysAtScan});
         reading.daysToday = reading.daysAtScan + int(sinceScan);
-        reading.ageTodayText = AgeTodayText(reading.daysToday);
         reading.differenceWithReference =
             reference.covers(sheet.lcc) ? reading.daysAtScan - referenceDays : 0;
     }
 
     DecisionInputs decide;
     if (sheet.reference().inDomain)
-        decide.scanDdg = sheet.reference().conception;
-    decide.scanFormula = reference.name;
-    decide.scanDomain = reference.domainText();
+        decide.scanStart = sheet.reference().start;
     if (inputs.lastPeriod)
-        decide.lastPeriodDdg = DdgFromLastPeriod(*inputs.lastPeriod, inputs.cycleDays);
+        decide.lastPeriodStart = StartFromLastPeriod(*inputs.lastPeriod, inputs.cycleDays);
     decide.lastPeriodReliable = inputs.lastPeriodReliable;
     if (inputs.assisted != AssistedConception::None)
-        decide.assistedDdg = DdgFromAssistedConception(inputs.assisted, inputs.assistedDate);
+        decide.assistedStart = StartFromAssistedConception(inputs.assisted, inputs.assistedDate);
     sheet.decision = DecideDating(decide);
 
     if (sheet.retained()) {
-        sheet.term = TermDate(sheet.decision.ddg);
-        sheet.daysToday = DaysOfAmenorrhoea(sheet.decision.ddg, inputs.today);
-        sheet.ageTodayText = AgeTodayText(sheet.daysToday);
-        sheet.table = DatesTableFor(sheet.decision.ddg);
-        sheet.calendar =
-            PregnancyCalendar(sheet.decision.ddg, inputs.secondLcc ? 2 : 1, inputs.childrenInHome);
+        sheet.term = TermDate(sheet.decision.start);
+        sheet.daysToday = AgeOn(sheet.decision.start, inputs.today).days;
+        sheet.table = DatesTableFor(sheet.decision.start);
+        sheet.calendar = PregnancyCalendar(sheet.decision.start, inputs.secondLcc ? 2 : 1,
+                                           inputs.childrenInHome);
     } else {
         sheet.table = EmptyDatesTable();
     }
@@ -187,10 +121,8 @@ DatingSheet sheetFor(const DatingInputs &inputs) {
         if (!reference.covers(lcc))
             continue;
         const int days = reference.days(lcc);
-        sheet.chartPoints.append({lcc, days, CentileSentence(lcc, days)});
+        sheet.chartPoints.append({lcc, days, ClassifyAge(lcc, days)});
     }
-    sheet.notice = reference.covers(sheet.lcc) ? noticeFor(sheet) : QString();
-    sheet.warnings = warningsFor(sheet);
     return sheet;
 }
 

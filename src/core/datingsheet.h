@@ -3,12 +3,12 @@
 #include "datestable.h"
 #include "datingdecision.h"
 #include "formulas.h"
+#include "gestationalage.h"
+#include "intergrowth.h"
 #include "pregnancycalendar.h"
 
 #include <QDate>
 #include <QList>
-#include <QString>
-#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -24,9 +24,7 @@ inline constexpr int NoticeThresholdDays = 4;
 // A pregnancy is prolonged beyond 42+0 weeks of amenorrhoea (CNGOF, "Grossesse
 // prolongée et terme dépassé", recommandations pour la pratique clinique 2011):
 // an age past it today means the scan date is wrong, not a pregnancy going on.
-inline constexpr int ProlongedPregnancyDays = 42 * 7;
-// Today's age as a pregnancy's age, or empty past 42+0 weeks: none is given then.
-QString AgeTodayText(int daysToday);
+inline constexpr int ProlongedPregnancyDays = GestationalAge::Weeks(42).days;
 
 // The earliest scan date the sheet accepts on a given day.
 QDate EarliestScanDate(QDate today);
@@ -70,11 +68,8 @@ struct FormulaReading {
     bool inDomain = false;
     // The rest holds only within the domain.
     int daysAtScan = 0;
-    QString ageAtScanText; // "12 sem. et 3 j. d'améno."
-    QDate conception;      // scan date - (days - 14)
-    QString conceptionText;
-    int daysToday = 0; // days at the scan + days since the scan
-    QString ageTodayText;
+    QDate start;                     // of pregnancy: the scan date less the age at the scan
+    int daysToday = 0;               // days at the scan + days since the scan
     int differenceWithReference = 0; // days, this formula minus the reference formula
 };
 
@@ -87,31 +82,36 @@ struct DatingSheet {
     std::optional<double> discordancePercent; // twins only
     std::array<FormulaReading, 3> readings;   // in the order of DatingFormulas()
     DatingDecision decision;
-    // Of the retained DDG; empty (and the table blank) when none is retained.
+    // Of the retained start; empty (and the table blank) when none is retained.
     QDate term;
     int daysToday = 0;
-    QString ageTodayText;
     DatesTable table;
-    QList<CalendarEvent> calendar; // the follow-up from the retained DDG
+    QList<CalendarEvent> calendar; // the follow-up from the retained start
     // Each embryo's point on the chart: its length and its age at the scan by the
     // reference formula (none outside the formula's domain), and where that age
-    // lies among the INTERGROWTH-21st centiles; the dated embryo first.
+    // lies among the INTERGROWTH-21st centiles; the dated embryo first. 62 mm at
+    // 12+3 (Wisser) lies between the 10th and the 50th centile.
     struct ChartPoint {
         int lcc = 0;
         int ageDays = 0;
-        QString sentence; // "LCC 62 mm : 12 SA + 4 j, entre le 10e et le 50e centile ..."
+        CentileBand band = CentileBand::OutOfDomain;
     };
     QList<ChartPoint> chartPoints;
-    QString notice; // a formula far from the reference: empty, or one sentence
-    // Sentences about results that must not be read as they stand: an age past
-    // 42 weeks today (then no age today is given), a length past the first
-    // trimester's dating window.
-    QStringList warnings;
 
     const FormulaReading &reading(DatingFormula::Id id) const { return readings[FormulaIndex(id)]; }
     const FormulaReading &wisser() const { return reading(DatingFormula::Id::Wisser); }
     const FormulaReading &reference() const { return reading(inputs.reference); }
     bool retained() const { return decision.source.has_value(); }
+
+    // What must not be read as it stands. An age past 42 weeks today means the
+    // scan date is wrong (no age today is given then); past the first
+    // trimester's window dating is on the head circumference; twins this
+    // discordant call for a specialist.
+    bool pastProlongedToday() const { return retained() && daysToday >= ProlongedPregnancyDays; }
+    bool beyondFirstTrimester() const;
+    bool discordantTwins() const;
+    // A second opinion at least NoticeThresholdDays from the reference formula.
+    bool farFromReference(const FormulaReading &reading) const;
 };
 
 // What is wrong with a date of the sheet (scan, last period, assisted
@@ -119,10 +119,6 @@ struct DatingSheet {
 std::optional<DatingSheetError::Kind> ScanDateProblem(QDate date, QDate today);
 // Every refused input, field by field.
 QList<DatingSheetError> InputProblems(const DatingInputs &inputs);
-// The sentence shown beside a refused field: "Date postérieure à aujourd'hui",
-// "La DDR doit précéder l'échographie".
-QString RefusalText(DatingSheetError::Kind kind,
-                    DatingSheetError::Field field = DatingSheetError::Field::ScanDate);
 
 // The sheet for accepted inputs, or every refused input: the inputs are judged
 // once, and the sheet is computed only when nothing is refused.
@@ -133,8 +129,5 @@ struct DatingOutcome {
 DatingOutcome DatePregnancy(const DatingInputs &inputs);
 // Throws the first of InputProblems().
 DatingSheet ComputeDatingSheet(const DatingInputs &inputs);
-
-// "+6 j", "0 j", "-2 j".
-QString DifferenceText(int days);
 
 } // namespace tavelor

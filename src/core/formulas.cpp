@@ -16,10 +16,6 @@ std::int16_t WisserDays(std::int16_t lcc) {
     return RoundToInteger(IntegerPart(WisserValue(lcc)));
 }
 
-QDate ConceptionDate(QDate day, int daysOfAmenorrhoea) {
-    return AddDays(day, -(daysOfAmenorrhoea - 14));
-}
-
 double DatingFormula::exactDays(double lcc) const {
     switch (id) {
     case Id::Wisser:
@@ -30,10 +26,6 @@ double DatingFormula::exactDays(double lcc) const {
         return 40.9041 + 3.21585 * std::sqrt(lcc) + 0.348956 * lcc;
     }
     return 0;
-}
-
-QString DatingFormula::domainText() const {
-    return QStringLiteral("%1–%2 mm").arg(minimumLcc).arg(maximumLcc);
 }
 
 int DatingFormula::days(int lcc) const {

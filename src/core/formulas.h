@@ -25,8 +25,6 @@ struct DatingFormula {
     Rounding rounding;
 
     bool covers(int lcc) const { return lcc >= minimumLcc && lcc <= maximumLcc; }
-    // The domain as shown: "10–84 mm".
-    QString domainText() const;
     // The formula's value before rounding.
     double exactDays(double lcc) const;
     // Whole days, rounded as the formula's authors round.
@@ -49,9 +47,5 @@ double WisserValue(double lcc);
 // Days of amenorrhoea from the crown-rump length in millimetres (Wisser): the
 // whole part of the formula.
 std::int16_t WisserDays(std::int16_t lcc);
-
-// Days of amenorrhoea count from the last period, about 14 days before
-// conception: the estimated conception date of an age reached on a given day.
-QDate ConceptionDate(QDate day, int daysOfAmenorrhoea);
 
 } // namespace tavelor

@@ -35,30 +35,4 @@ CentileBand ClassifyAge(int lcc, double ageDays) {
     return CentileBand::AboveP97;
 }
 
-QString CentileBandText(CentileBand band) {
-    switch (band) {
-    case CentileBand::BelowP3:
-        return QStringLiteral("sous le 3e centile INTERGROWTH-21st");
-    case CentileBand::P3ToP10:
-        return QStringLiteral("entre le 3e et le 10e centile INTERGROWTH-21st");
-    case CentileBand::P10ToP50:
-        return QStringLiteral("entre le 10e et le 50e centile INTERGROWTH-21st");
-    case CentileBand::P50ToP90:
-        return QStringLiteral("entre le 50e et le 90e centile INTERGROWTH-21st");
-    case CentileBand::P90ToP97:
-        return QStringLiteral("entre le 90e et le 97e centile INTERGROWTH-21st");
-    case CentileBand::AboveP97:
-        return QStringLiteral("au-dessus du 97e centile INTERGROWTH-21st");
-    case CentileBand::OutOfDomain:
-        break;
-    }
-    return QStringLiteral("hors domaine INTERGROWTH-21st");
-}
-
-QString CentileSentence(int lcc, int ageDays) {
-    return QStringLiteral("LCC %1 mm : %2 SA + %3 j, %4")
-        .arg(IntegerText(lcc), IntegerText(ageDays / 7), IntegerText(ageDays % 7),
-             CentileBandText(ClassifyAge(lcc, ageDays)));
-}
-
 } // namespace tavelor

@@ -32,9 +32,5 @@ double IntergrowthCentileDays(double lcc, const Centile &centile);
 // Where an age lies for a length, between the centiles.
 enum class CentileBand { BelowP3, P3ToP10, P10ToP50, P50ToP90, P90ToP97, AboveP97, OutOfDomain };
 CentileBand ClassifyAge(int lcc, double ageDays);
-// "entre le 10e et le 50e centile INTERGROWTH-21st", "hors domaine INTERGROWTH-21st".
-QString CentileBandText(CentileBand band);
-// "LCC 62 mm : 12 SA + 4 j, entre le 10e et le 50e centile INTERGROWTH-21st".
-QString CentileSentence(int lcc, int ageDays);
 
 } // namespace tavelor

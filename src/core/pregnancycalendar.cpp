@@ -2,30 +2,11 @@
 
 #include "conversions.h"
 #include "datingdecision.h"
+#include "gestationalage.h"
 
 #include <algorithm>
 
 namespace tavelor {
-
-namespace {
-
-QString weeksAndDays(QDate ddg, QDate day) {
-    const int days = DaysOfAmenorrhoea(ddg, day);
-    return IntegerText(days / 7) + u'+' + IntegerText(days % 7);
-}
-
-} // namespace
-
-QDate DayAtWeeks(QDate ddg, int weeks, int days) {
-    return AddDays(AddWeeks(ddg, weeks - 2), days);
-}
-
-QString WeeksText(QDate ddg, QDate first, QDate last) {
-    if (first == last)
-        return weeksAndDays(ddg, first) + QStringLiteral(" SA");
-    return weeksAndDays(ddg, first) + QStringLiteral(" à ") + weeksAndDays(ddg, last) +
-           QStringLiteral(" SA");
-}
 
 MaternityLeave MaternityLeaveFor(int embryos, int childrenInHome) {
     if (embryos >= 2)
@@ -35,18 +16,18 @@ MaternityLeave MaternityLeaveFor(int embryos, int childrenInHome) {
     return {6, 10};
 }
 
-QList<CalendarEvent> PregnancyCalendar(QDate ddg, int embryos, int childrenInHome) {
+QList<CalendarEvent> PregnancyCalendar(QDate start, int embryos, int childrenInHome) {
     QList<CalendarEvent> events;
     const auto add = [&](const char *key, const QString &title, QDate first, QDate last,
                          bool conditional = false) {
-        events.append(
-            {QLatin1String(key), title, first, last, WeeksText(ddg, first, last), conditional});
+        events.append({QLatin1String(key), title, first, last, conditional});
     };
-    const auto weeks = [ddg](int w, int d = 0) {
-        return DayAtWeeks(ddg, w, d);
+    // w+d weeks of amenorrhoea.
+    const auto weeks = [start](int w, int d = 0) {
+        return DayAtAge(start, GestationalAge::Weeks(w, d));
     };
-    const auto months = [ddg](int n) {
-        return AddMonths(ddg, n);
+    const auto months = [start](int n) {
+        return AddMonths(start, n);
     };
     const auto dayBefore = [](QDate day) {
         return AddDays(day, -1);
@@ -58,8 +39,8 @@ QList<CalendarEvent> PregnancyCalendar(QDate ddg, int embryos, int childrenInHom
         dayBefore(weeks(15)), dayBefore(weeks(15)));
     add("marqueurs", QStringLiteral("Marqueurs sériques seuls (si dépistage combiné non fait)"),
         weeks(14), weeks(17, 6), true);
-    add("consultation-1", QStringLiteral("Consultation prénatale 1 (avant la fin du 3e mois)"), ddg,
-        dayBefore(months(3)));
+    add("consultation-1", QStringLiteral("Consultation prénatale 1 (avant la fin du 3e mois)"),
+        start, dayBefore(months(3)));
     for (int n = 2; n <= 7; ++n)
         add(qPrintable(QStringLiteral("consultation-%1").arg(n)),
             QStringLiteral("Consultation prénatale %1").arg(n), months(n + 1),
@@ -74,7 +55,7 @@ QList<CalendarEvent> PregnancyCalendar(QDate ddg, int embryos, int childrenInHom
     add("echo-t3", QStringLiteral("Échographie du 3e trimestre"), weeks(30), weeks(35));
     add("anesthesie", QStringLiteral("Consultation d'anesthésie (8e mois)"), months(7),
         dayBefore(months(8)));
-    const QDate term = TermDate(ddg);
+    const QDate term = TermDate(start);
     const MaternityLeave leave = MaternityLeaveFor(embryos, childrenInHome);
     add("conge-maternite", QStringLiteral("Congé maternité"), AddWeeks(term, -leave.weeksBefore),
         dayBefore(AddWeeks(term, leave.weeksAfter)));

@@ -12,15 +12,8 @@ struct CalendarEvent {
     QString title; // "Échographie du 1er trimestre et dépistage combiné"
     QDate first;
     QDate last;
-    QString window;           // in weeks of amenorrhoea: "11+0 à 13+6 SA"
     bool conditional = false; // only for some women ("si facteur de risque")
 };
-
-// The day at w+d weeks of amenorrhoea (SA) of a pregnancy started on ddg:
-// ddg + (w - 2) weeks + d days.
-QDate DayAtWeeks(QDate ddg, int weeks, int days = 0);
-// "14+6 SA" for a day, "11+0 à 13+6 SA" for a span.
-QString WeeksText(QDate ddg, QDate first, QDate last);
 
 // Maternity leave before and after the term, in weeks (Code du travail,
 // L1225-17 to L1225-19, "si l'accouchement a lieu au terme prévu").
@@ -53,7 +46,7 @@ inline constexpr int MostChildrenInHome = 9;
 // - anti-D prophylaxis for Rh-negative women, 28 SA ± 1 week (CNGOF,
 //   recommandations pour la pratique clinique, allo-immunisation anti-RhD, 2005);
 // - maternity leave (above); post-term surveillance from 41+0 SA to the day
-//   before 42+0; the term, ddg + 9 calendar months.
-QList<CalendarEvent> PregnancyCalendar(QDate ddg, int embryos, int childrenInHome);
+//   before 42+0; the term, the start + 9 calendar months.
+QList<CalendarEvent> PregnancyCalendar(QDate start, int embryos, int childrenInHome);
 
 } // namespace tavelor

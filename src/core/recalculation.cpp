@@ -1,6 +1,7 @@
 #include "recalculation.h"
 
 #include "conversions.h"
+#include "gestationalage.h"
 
 #include <cmath>
 
@@ -23,7 +24,7 @@ Results ComputeResults(std::int16_t lcc, QDate today) {
     Results r;
     r.lcc = lcc;
     r.j = WisserDays(lcc);
-    r.ddg = ConceptionDate(today, r.j);
+    r.ddg = StartForAge(today, {r.j});
     r.conceptionText = LongDateText(r.ddg);
     r.weeks = static_cast<std::int16_t>(r.j / 7);
     r.days = static_cast<std::int16_t>(r.j - 7 * r.weeks);

@@ -42,18 +42,4 @@ TypedDate ReadTypedDate(const QString &text) {
     return {TypedDate::State::Date, date};
 }
 
-QString TypedDateProblemText(TypedDate::State state) {
-    switch (state) {
-    case TypedDate::State::Empty:
-        return QStringLiteral("Date à saisir (jj/mm/aaaa)");
-    case TypedDate::State::Incomplete:
-        return QStringLiteral("Date incomplète (jj/mm/aaaa)");
-    case TypedDate::State::NotADate:
-        return QStringLiteral("Date inexistante");
-    case TypedDate::State::Date:
-        break;
-    }
-    return {};
-}
-
 } // namespace tavelor

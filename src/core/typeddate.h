@@ -22,7 +22,4 @@ struct TypedDate {
 // digits.
 TypedDate ReadTypedDate(const QString &text);
 
-// The sentence shown beside a field whose text is not yet a date, or empty.
-QString TypedDateProblemText(TypedDate::State state);
-
 } // namespace tavelor

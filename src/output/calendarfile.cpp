@@ -1,6 +1,7 @@
 #include "calendarfile.h"
 
 #include "savefile.h"
+#include "sheetwords.h"
 
 #include <QCryptographicHash>
 #include <QIODevice>
@@ -22,8 +23,8 @@ icaltimetype dateValue(QDate date) {
     return value;
 }
 
-QByteArray uidFor(QDate ddg, const QString &key) {
-    const QByteArray seed = ddg.toString(Qt::ISODate).toUtf8() + '/' + key.toUtf8();
+QByteArray uidFor(QDate start, const QString &key) {
+    const QByteArray seed = start.toString(Qt::ISODate).toUtf8() + '/' + key.toUtf8();
     return QCryptographicHash::hash(seed, QCryptographicHash::Sha256).toHex().left(32) + "@tavelor";
 }
 
@@ -33,7 +34,7 @@ struct ComponentFree {
 
 } // namespace
 
-QByteArray CalendarIcs(const QList<CalendarEvent> &events, QDate ddg, QDate stamp) {
+QByteArray CalendarIcs(const QList<CalendarEvent> &events, QDate start, QDate stamp) {
     std::unique_ptr<icalcomponent, ComponentFree> calendar(
         icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
     icalcomponent_add_property(calendar.get(),
@@ -50,15 +51,16 @@ QByteArray CalendarIcs(const QList<CalendarEvent> &events, QDate ddg, QDate stam
     for (const CalendarEvent &event : events) {
         icalcomponent *vevent = icalcomponent_new(ICAL_VEVENT_COMPONENT);
         icalcomponent_add_property(vevent,
-                                   icalproperty_new_uid(uidFor(ddg, event.key).constData()));
+                                   icalproperty_new_uid(uidFor(start, event.key).constData()));
         icalcomponent_add_property(vevent, icalproperty_new_dtstamp(stamped));
         icalcomponent_add_property(vevent, icalproperty_new_dtstart(dateValue(event.first)));
         icalcomponent_add_property(vevent,
                                    icalproperty_new_dtend(dateValue(event.last.addDays(1))));
         icalcomponent_add_property(vevent,
                                    icalproperty_new_summary(event.title.toUtf8().constData()));
-        icalcomponent_add_property(vevent,
-                                   icalproperty_new_description(event.window.toUtf8().constData()));
+        icalcomponent_add_property(
+            vevent, icalproperty_new_description(
+                        AgeSpanText(start, event.first, event.last).toUtf8().constData()));
         // A day's step does not make the day busy.
         icalcomponent_add_property(vevent, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
         icalcomponent_add_component(calendar.get(), vevent);
@@ -69,9 +71,9 @@ QByteArray CalendarIcs(const QList<CalendarEvent> &events, QDate ddg, QDate stam
     return ics;
 }
 
-std::optional<QString> WriteCalendarIcs(const QList<CalendarEvent> &events, QDate ddg, QDate stamp,
-                                        const QString &path) {
-    const QByteArray ics = CalendarIcs(events, ddg, stamp);
+std::optional<QString> WriteCalendarIcs(const QList<CalendarEvent> &events, QDate start,
+                                        QDate stamp, const QString &path) {
+    const QByteArray ics = CalendarIcs(events, start, stamp);
     return SaveAtomically(path, [&ics](QIODevice &file) { return file.write(ics) == ics.size(); });
 }
 

@@ -18,10 +18,10 @@ namespace tavelor {
 // the same pregnancy replaces the events instead of adding copies. No patient
 // name goes into it. stamp is the day of the export (DTSTAMP, at 00:00 UTC): the
 // file depends on nothing else, not on the time zone.
-QByteArray CalendarIcs(const QList<CalendarEvent> &events, QDate ddg, QDate stamp);
+QByteArray CalendarIcs(const QList<CalendarEvent> &events, QDate start, QDate stamp);
 
 // Writes it atomically; on failure gives the cause as one French sentence.
-std::optional<QString> WriteCalendarIcs(const QList<CalendarEvent> &events, QDate ddg, QDate stamp,
-                                        const QString &path);
+std::optional<QString> WriteCalendarIcs(const QList<CalendarEvent> &events, QDate start,
+                                        QDate stamp, const QString &path);
 
 } // namespace tavelor

@@ -3,6 +3,7 @@
 #include "core/formulas.h"
 #include "core/intergrowth.h"
 #include "core/recalculation.h"
+#include "sheetwords.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -57,7 +58,7 @@ QPointF ChartPosition(const QRectF &plot, double lcc, double ageDays) {
 QString ChartDescription(const DatingSheet &sheet) {
     QStringList sentences;
     for (const DatingSheet::ChartPoint &point : sheet.chartPoints)
-        sentences << point.sentence;
+        sentences << CentileSentence(point);
     return sentences.join(QStringLiteral(" ; "));
 }
 

@@ -189,7 +189,7 @@ SheetLayout PaintSheetPage(QPainter &painter, const QRectF &pageRect,
     }
 
     const QRectF reason(Margin, y, Width, ReasonHeight);
-    write.paragraph(reason, document.sheet.decision.reason, pageFont(FactSize), Qt::black);
+    write.paragraph(reason, ReasonText(document.sheet), pageFont(FactSize), Qt::black);
     layout.blocks << reason;
     y += ReasonHeight + 20;
 

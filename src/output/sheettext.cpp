@@ -1,6 +1,7 @@
 #include "sheettext.h"
 
 #include "core/conversions.h"
+#include "core/recalculation.h"
 
 namespace tavelor {
 
@@ -63,8 +64,8 @@ QList<SheetFact> SheetFacts(const SheetDocument &document) {
     }
     facts.append({QStringLiteral("Formule de référence"), reference.formula->name});
     if (reference.inDomain) {
-        facts.append({QStringLiteral("Âge à l'échographie"), reference.ageAtScanText});
-        facts.append({QStringLiteral("Date estimée de conception"), reference.conceptionText});
+        facts.append({QStringLiteral("Âge à l'échographie"), AgeText(reference.daysAtScan)});
+        facts.append({QStringLiteral("Date estimée de conception"), LongDateText(reference.start)});
     }
     if (in.lastPeriod)
         facts.append({QStringLiteral("DDR"), LastPeriodText(in)});
@@ -88,13 +89,13 @@ QList<SheetFact> DecisionFacts(const DatingSheet &sheet) {
     if (!sheet.retained())
         return {{QStringLiteral("Début de grossesse retenu"), QStringLiteral("aucun")}};
     QList<SheetFact> facts{
-        {QStringLiteral("Début de grossesse retenu"), LongDateText(sheet.decision.ddg)},
+        {QStringLiteral("Début de grossesse retenu"), LongDateText(sheet.decision.start)},
         {QStringLiteral("Source"), SourceText(*sheet.decision.source)},
         {QStringLiteral("Terme prévu"), LongDateText(sheet.term)},
     };
     // Past 42 weeks no age today is given; the warnings say why.
-    if (!sheet.ageTodayText.isEmpty())
-        facts.append({QStringLiteral("Âge le ") + ShortDateText(sheet.today), sheet.ageTodayText});
+    if (const QString age = AgeTodayText(sheet.daysToday); !age.isEmpty())
+        facts.append({QStringLiteral("Âge le ") + ShortDateText(sheet.today), age});
     return facts;
 }
 
@@ -103,10 +104,10 @@ QList<QStringList> CandidateRows(const DatingSheet &sheet) {
                              QStringLiteral("Âge aujourd'hui"), QStringLiteral("Terme"),
                              QStringLiteral("Écart")}};
     for (const DatingCandidate &candidate : sheet.decision.candidates) {
-        const QString age = AgeTodayText(DaysOfAmenorrhoea(candidate.ddg, sheet.today));
-        rows.append({SourceText(candidate.source), ShortDateText(candidate.ddg),
+        const QString age = AgeTodayText(AgeOn(candidate.start, sheet.today).days);
+        rows.append({SourceText(candidate.source), ShortDateText(candidate.start),
                      age.isEmpty() ? QStringLiteral("—") : age,
-                     ShortDateText(TermDate(candidate.ddg)),
+                     ShortDateText(TermDate(candidate.start)),
                      sheet.retained() ? DifferenceText(candidate.gapDays) : QString()});
     }
     return rows;
@@ -119,19 +120,19 @@ QList<QStringList> FormulaRows(const DatingSheet *sheet) {
     for (std::size_t i = 0; i < DatingFormulas().size(); ++i) {
         const DatingFormula &formula = DatingFormulas()[i];
         if (!sheet) {
-            rows.append({formula.name, QString(), QString(), QString(), formula.domainText()});
+            rows.append({formula.name, QString(), QString(), QString(), DomainText(formula)});
             continue;
         }
         const FormulaReading &reading = sheet->readings[i];
         if (reading.inDomain)
-            rows.append({formula.name, reading.ageAtScanText, ShortDateText(reading.conception),
+            rows.append({formula.name, AgeText(reading.daysAtScan), ShortDateText(reading.start),
                          sheet->reference().inDomain
                              ? DifferenceText(reading.differenceWithReference)
                              : QString(),
-                         formula.domainText()});
+                         DomainText(formula)});
         else
             rows.append({formula.name, QStringLiteral("hors domaine"), QString(), QString(),
-                         formula.domainText()});
+                         DomainText(formula)});
     }
     return rows;
 }
@@ -142,9 +143,9 @@ QList<QStringList> FormulaRows(const SheetDocument &document) {
 
 QStringList SheetMessages(const DatingSheet &sheet) {
     QStringList messages;
-    if (!sheet.notice.isEmpty())
-        messages << sheet.notice;
-    return messages + sheet.warnings;
+    if (const QString notice = NoticeText(sheet); !notice.isEmpty())
+        messages << notice;
+    return messages + WarningTexts(sheet);
 }
 
 QList<QStringList> TableRows(const SheetDocument &document) {
@@ -173,7 +174,7 @@ QString SheetPlainText(const SheetDocument &document) {
     text += u'\n';
     for (const SheetFact &fact : DecisionFacts(document.sheet))
         text += fact.label + QStringLiteral(" : ") + fact.value + u'\n';
-    text += document.sheet.decision.reason + u'\n';
+    text += ReasonText(document.sheet) + u'\n';
     text += u'\n' + alignedText(CandidateRows(document.sheet));
     text += u'\n' + alignedText(TableRows(document));
     text += u'\n' + alignedText(FormulaRows(document));
@@ -194,7 +195,7 @@ QString SheetHtml(const SheetDocument &document) {
         for (const SheetFact &fact : facts)
             html += QStringLiteral("<p><b>") + fact.label.toHtmlEscaped() +
                     QStringLiteral(" :</b> ") + fact.value.toHtmlEscaped() + QStringLiteral("</p>");
-    html += QStringLiteral("<p>") + document.sheet.decision.reason.toHtmlEscaped() +
+    html += QStringLiteral("<p>") + ReasonText(document.sheet).toHtmlEscaped() +
             QStringLiteral("</p>") + htmlTable(CandidateRows(document.sheet)) +
             QStringLiteral("<p></p>") + htmlTable(TableRows(document)) + QStringLiteral("<p></p>") +
             htmlTable(FormulaRows(document));
@@ -272,7 +273,7 @@ QList<QStringList> CalendarRows(const DatingSheet &sheet, bool longDates) {
     for (const CalendarEvent &event : sheet.calendar)
         rows.append({event.conditional ? event.title + QStringLiteral(" *") : event.title,
                      day(event.first), event.first == event.last ? QString() : day(event.last),
-                     event.window});
+                     AgeSpanText(sheet.decision.start, event.first, event.last)});
     return rows;
 }
 

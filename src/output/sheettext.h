@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/datingsheet.h"
+#include "sheetwords.h"
 
 #include <QList>
 #include <QString>

@@ -142,8 +142,8 @@ void DatingSheetWindow::showSheet(const DatingSheet *sheet) {
     m_decision->show(sheet);
     m_calendar->show(m_presenter->retained());
     m_chart->show(sheet);
-    m_notice->setText(sheet ? sheet->notice : QString());
-    m_warnings->setText(sheet ? sheet->warnings.join(u'\n') : QString());
+    m_notice->setText(sheet ? NoticeText(*sheet) : QString());
+    m_warnings->setText(sheet ? WarningTexts(*sheet).join(u'\n') : QString());
     // Without a retained dating there is nothing to hand over.
     for (QPushButton *button : {m_print, m_pdf, m_copy, m_ics})
         button->setEnabled(m_presenter->retained() != nullptr);

@@ -124,13 +124,13 @@ void DecisionTab::show(const DatingSheet *sheet) {
         return;
     }
     const FormulaReading &reference = sheet->reference();
-    m_ageAtScan->setText(reference.ageAtScanText);
-    m_conception->setText(reference.conceptionText);
-    m_retained->setText(sheet->retained() ? LongDateText(sheet->decision.ddg) : QString());
+    m_ageAtScan->setText(reference.inDomain ? AgeText(reference.daysAtScan) : QString());
+    m_conception->setText(reference.inDomain ? LongDateText(reference.start) : QString());
+    m_retained->setText(sheet->retained() ? LongDateText(sheet->decision.start) : QString());
     m_retainedSource->setText(sheet->retained() ? SourceText(*sheet->decision.source) : QString());
-    m_retainedReason->setText(sheet->decision.reason);
+    m_retainedReason->setText(ReasonText(*sheet));
     m_term->setText(sheet->retained() ? LongDateText(sheet->term) : QString());
-    m_ageToday->setText(sheet->ageTodayText);
+    m_ageToday->setText(sheet->retained() ? AgeTodayText(sheet->daysToday) : QString());
     m_table->showTable(sheet->table);
     // The first column of the formula rows is the table's own row titles.
     FillTable(m_formulas, FormulaRows(sheet), 1);
@@ -138,7 +138,7 @@ void DecisionTab::show(const DatingSheet *sheet) {
     QStringList centiles;
     // Each sentence on two lines, so the column keeps its width.
     for (const DatingSheet::ChartPoint &point : sheet->chartPoints)
-        centiles << QString(point.sentence).replace(QStringLiteral(", "), QStringLiteral(",\n"));
+        centiles << CentileSentence(point).replace(QStringLiteral(", "), QStringLiteral(",\n"));
     m_centile->setText(centiles.join(u'\n'));
 }
 

@@ -214,7 +214,7 @@ void Form1::describeForScreenReaders() {
     const Description descriptions[] = {
         {HScroll1, "Curseur de la LCC", "Longueur crânio-caudale en millimètres, de 1 à 100"},
         {txtLCC, "LCC en millimètres", "Saisie directe de la LCC, validée par Entrée"},
-        {SA, "Barre de l'âge gestationnel", "Verte de 45 à 84 mm, rouge ailleurs"},
+        {SA, "Barre de l'âge gestationnel", ""},
         {txtDDG, "Date estimée de conception", "Date de conception d'après la LCC"},
         {txtAG, "Âge gestationnel", "Âge gestationnel en semaines d'aménorrhée"},
         {Grid1, "Dates de la grossesse", "Tableau des dates calculées depuis la conception"},
@@ -226,6 +226,9 @@ void Form1::describeForScreenReaders() {
         d.widget->setAccessibleDescription(QString::fromUtf8(d.description));
     }
     Frame1->setAccessibleDescription(QStringLiteral("Résumé de la mesure"));
+    SA->setAccessibleDescription(QStringLiteral("Verte de %1 à %2 mm, rouge ailleurs")
+                                     .arg(FirstTrimesterMinimumLcc)
+                                     .arg(FirstTrimesterMaximumLcc));
 }
 
 QAction *Form1::addMenuItem(QMenu *menu, const char *name, const QString &caption,
@@ -310,8 +313,10 @@ void Form1::Recalculate() {
     SA->setGeometry(m_units.rect(BarLeft, BarTop, r.barWidthTwips, BarHeight));
     SA->setText(r.barCaption);
     SA->setAccessibleDescription(r.barCaption + (r.inFirstTrimesterWindow
-                                                     ? QStringLiteral(", entre 45 et 84 mm")
-                                                     : QStringLiteral(", hors de 45 à 84 mm")));
+                                                     ? QStringLiteral(", entre %1 et %2 mm")
+                                                     : QStringLiteral(", hors de %1 à %2 mm"))
+                                                    .arg(FirstTrimesterMinimumLcc)
+                                                    .arg(FirstTrimesterMaximumLcc));
     txtAG->setText(r.ageText);
     setColour(SA, QPalette::Window, fromStored(r.barColour));
     Frame1->setCaption(r.frameCaption);

@@ -48,7 +48,7 @@ std::optional<QString> SheetExports::exportCalendar(const SheetDocument &documen
                            QStringLiteral("Le calendrier n'a pas pu être enregistré"),
                            QStringLiteral("Exporter le calendrier"),
                            [&sheet](const QString &to) {
-                               return WriteCalendarIcs(sheet.calendar, sheet.decision.ddg,
+                               return WriteCalendarIcs(sheet.calendar, sheet.decision.start,
                                                        sheet.today, to);
                            }}),
                    QStringLiteral("Calendrier enregistré : "));

@@ -1,5 +1,6 @@
 #include "core/datingdecision.h"
 #include "core/datingsheet.h"
+#include "output/sheetwords.h"
 #include "support/chronocalendar.h"
 #include "support/datinginputs.h"
 
@@ -122,21 +123,19 @@ void TestDatingDecision::rules() {
     QFETCH(QList<int>, gaps);
     DecisionInputs inputs;
     if (scan.isValid())
-        inputs.scanDdg = scan;
-    inputs.scanFormula = QStringLiteral("Robinson (1975, BMUS 2009)");
-    inputs.scanDomain = QStringLiteral("10–84 mm");
+        inputs.scanStart = scan;
     if (lastPeriod.isValid())
-        inputs.lastPeriodDdg = lastPeriod;
+        inputs.lastPeriodStart = lastPeriod;
     inputs.lastPeriodReliable = reliable;
     if (assisted.isValid())
-        inputs.assistedDdg = assisted;
+        inputs.assistedStart = assisted;
 
     const DatingDecision decision = DecideDating(inputs);
     QCOMPARE(decision.source.has_value(), source != None);
     if (decision.source)
         QCOMPARE(int(*decision.source), source);
-    QCOMPARE(decision.ddg, retained);
-    QCOMPARE(decision.reason, reason);
+    QCOMPARE(decision.start, retained);
+    QCOMPARE(ReasonText(decision, Formula(DatingFormula::Id::Robinson), reliable), reason);
     QList<int> seen;
     for (const DatingCandidate &candidate : decision.candidates)
         seen << candidate.gapDays;
@@ -166,7 +165,7 @@ void TestDatingDecision::assistedConceptionDates() {
     QFETCH(int, kind);
     QFETCH(QDate, date);
     QFETCH(QDate, ddg);
-    QCOMPARE(DdgFromAssistedConception(AssistedConception(kind), date), ddg);
+    QCOMPARE(StartFromAssistedConception(AssistedConception(kind), date), ddg);
 }
 
 void TestDatingDecision::onTheSheet_data() {
@@ -223,7 +222,7 @@ void TestDatingDecision::onTheSheet() {
         in.lastPeriod(lastPeriod, cycle);
     const DatingSheet sheet = in.sheet();
     QCOMPARE(sheet.retained(), source != None);
-    QCOMPARE(sheet.decision.ddg, retained);
+    QCOMPARE(sheet.decision.start, retained);
     QCOMPARE(sheet.term, term);
     if (!sheet.retained()) {
         QCOMPARE(sheet.table[1].cells[2], CellValue(QString()));
@@ -258,11 +257,11 @@ void TestDatingDecision::twinsAreDatedOnTheLargerLength() {
     const DatingSheet twins = Inputs(first, today, today).secondLcc(second).sheet();
     const DatingSheet larger = Inputs(qMax(first, second), today, today).sheet();
     QCOMPARE(twins.lcc, qMax(first, second));
-    QCOMPARE(twins.decision.ddg, larger.decision.ddg);
+    QCOMPARE(twins.decision.start, larger.decision.start);
     QCOMPARE(DiscordanceText(*twins.discordancePercent), discordance);
     const QString sentence =
         QStringLiteral("Discordance de LCC ≥ 10 % : avis spécialisé à envisager");
-    QCOMPARE(twins.warnings.contains(sentence), notice);
+    QCOMPARE(WarningTexts(twins).contains(sentence), notice);
 }
 
 void TestDatingDecision::refusedInputs_data() {
@@ -322,13 +321,13 @@ void TestDatingDecision::datesAgainstChrono() {
     for (QDate d(2023, 1, 1); d <= QDate(2029, 12, 31); d = d.addDays(1)) {
         const chr::sys_days day = toSysDays(d);
         for (int cycle = ShortestCycleDays; cycle <= LongestCycleDays; cycle += 5)
-            mismatches += DdgFromLastPeriod(d, cycle) != toQDate(day + chr::days{cycle - 14});
+            mismatches += StartFromLastPeriod(d, cycle) != toQDate(day + chr::days{cycle - 14});
         const int ages[] = {0, 0, 0, 2, 3, 5, 6};
         for (std::size_t k = 1; k < std::size(AssistedConceptions); ++k)
-            mismatches += DdgFromAssistedConception(AssistedConceptions[k], d) !=
+            mismatches += StartFromAssistedConception(AssistedConceptions[k], d) !=
                           toQDate(day - chr::days{ages[k]});
         mismatches += TermDate(d) != toQDate(plusMonths(day, 9));
-        mismatches += DaysOfAmenorrhoea(d, toQDate(day + chr::days{100})) != 114;
+        mismatches += AgeOn(d, toQDate(day + chr::days{100})).days != 114;
         if (mismatches) {
             qWarning() << "first mismatch near" << d;
             break;

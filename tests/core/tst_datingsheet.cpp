@@ -1,6 +1,7 @@
 #include "core/conversions.h"
 #include "core/datingsheet.h"
 #include "core/recalculation.h"
+#include "output/sheetwords.h"
 #include "support/chronocalendar.h"
 #include "support/datinginputs.h"
 #include "support/referencetable.h"
@@ -71,7 +72,7 @@ void TestDatingSheet::publishedValues() {
     const FormulaReading &reading = sheet.reading(id);
     QVERIFY(reading.inDomain);
     QCOMPARE(reading.daysAtScan, days);
-    QCOMPARE(reading.ageAtScanText, AgeText(days));
+    QCOMPARE(AgeText(reading.daysAtScan), AgeText(days));
 }
 
 void TestDatingSheet::scanTodayIsTheMainWindow() {
@@ -82,10 +83,10 @@ void TestDatingSheet::scanTodayIsTheMainWindow() {
             const FormulaReading &wisser = sheet.wisser();
             QVERIFY(wisser.inDomain);
             QCOMPARE(wisser.daysAtScan, int(main.j));
-            QCOMPARE(wisser.conception, main.ddg);
-            QCOMPARE(wisser.conceptionText, main.conceptionText);
-            QCOMPARE(wisser.ageAtScanText, main.ageText);
-            QCOMPARE(wisser.ageTodayText, main.ageText);
+            QCOMPARE(wisser.start, main.ddg);
+            QCOMPARE(LongDateText(wisser.start), main.conceptionText);
+            QCOMPARE(AgeText(wisser.daysAtScan), main.ageText);
+            QCOMPARE(AgeTodayText(wisser.daysToday), main.ageText);
             QCOMPARE(wisser.differenceWithReference, 0);
             for (int r = 0; r < TableRowCount; ++r)
                 for (int c = 0; c < TableColumnCount; ++c)
@@ -114,14 +115,15 @@ void TestDatingSheet::earlierScanMovesTheDates() {
         if (!a.inDomain)
             continue;
         QCOMPARE(b.daysAtScan, a.daysAtScan);
-        QCOMPARE(b.conception, a.conception.addDays(-daysAgo));
+        QCOMPARE(b.start, a.start.addDays(-daysAgo));
         QCOMPARE(b.daysToday, a.daysToday + daysAgo);
         // Past 42 weeks no age today is given.
         const int days = a.daysAtScan + daysAgo;
-        QCOMPARE(b.ageTodayText, days < ProlongedPregnancyDays ? AgeText(days) : QString());
+        QCOMPARE(AgeTodayText(b.daysToday),
+                 days < ProlongedPregnancyDays ? AgeText(days) : QString());
         QCOMPARE(b.differenceWithReference, a.differenceWithReference);
     }
-    QCOMPARE(earlier.table[1].cells[2], CellValue(now.wisser().conception.addDays(-daysAgo)));
+    QCOMPARE(earlier.table[1].cells[2], CellValue(now.wisser().start.addDays(-daysAgo)));
 }
 
 void TestDatingSheet::domainEdges_data() {
@@ -147,8 +149,8 @@ void TestDatingSheet::domainEdges() {
     const DatingSheet sheet = Inputs(lcc, Today, Today).sheet();
     const FormulaReading &reading = sheet.reading(formulaNamed(formula));
     QCOMPARE(reading.inDomain, inDomain);
-    QCOMPARE(reading.conception.isValid(), inDomain);
-    QCOMPARE(reading.ageAtScanText.isEmpty(), !inDomain);
+    QCOMPARE(reading.start.isValid(), inDomain);
+    QCOMPARE(reading.daysAtScan > 0, inDomain);
 }
 
 void TestDatingSheet::noticeNamesTheFormulasThatDrift() {
@@ -157,14 +159,15 @@ void TestDatingSheet::noticeNamesTheFormulasThatDrift() {
     QCOMPARE(at84.wisser().daysAtScan, 94);
     QCOMPARE(at84.reading(DatingFormula::Id::Robinson).differenceWithReference, 5);
     QCOMPARE(at84.reading(DatingFormula::Id::Intergrowth).differenceWithReference, 6);
-    QCOMPARE(at84.notice, QStringLiteral("Écart de 4 jours ou plus avec Wisser : Robinson (1975, "
-                                         "BMUS 2009) (+5 jours) et INTERGROWTH-21st (2014) (+6 "
-                                         "jours)."));
-    QCOMPARE(Inputs(55, Today, Today).sheet().notice, QString());
+    QCOMPARE(NoticeText(at84),
+             QStringLiteral("Écart de 4 jours ou plus avec Wisser : Robinson (1975, "
+                            "BMUS 2009) (+5 jours) et INTERGROWTH-21st (2014) (+6 "
+                            "jours)."));
+    QCOMPARE(NoticeText(Inputs(55, Today, Today).sheet()), QString());
     // Out of its domain a formula never raises the notice: at 90 mm only
     // INTERGROWTH-21st may.
     const DatingSheet at90 = Inputs(90, Today, Today).sheet();
-    QVERIFY(!at90.notice.contains(QStringLiteral("Robinson")));
+    QVERIFY(!NoticeText(at90).contains(QStringLiteral("Robinson")));
     QCOMPARE(DifferenceText(-2), QStringLiteral("-2 j"));
     QCOMPARE(DifferenceText(0), QStringLiteral("0 j"));
 }
@@ -191,14 +194,14 @@ void TestDatingSheet::everyScanDateAgainstChrono() {
                 if (!reading.inDomain)
                     continue;
                 const chr::sys_days conception = scan - chr::days{reading.daysAtScan - 14};
-                if (reading.conception != toQDate(conception) ||
+                if (reading.start != toQDate(conception) ||
                     reading.daysToday != reading.daysAtScan + ago)
                     QFAIL(qPrintable(QStringLiteral("%1 mm, %2 days ago, %3")
                                          .arg(lcc)
                                          .arg(ago)
                                          .arg(reading.formula->name)));
             }
-            const chr::sys_days wisser = toSysDays(sheet.wisser().conception);
+            const chr::sys_days wisser = toSysDays(sheet.wisser().start);
             for (const DatedCell &cell : DatedCells) {
                 const auto *date = std::get_if<QDate>(&sheet.table[cell.row].cells[cell.column]);
                 if (!date || *date != toQDate(cellDate(cell, wisser)))
@@ -278,10 +281,10 @@ void TestDatingSheet::warnings() {
     if (pastWindow)
         expected << QStringLiteral(
             "Au-delà de 84 mm, la datation se fait sur le périmètre céphalique");
-    QCOMPARE(sheet.warnings, expected);
-    QCOMPARE(sheet.wisser().ageTodayText.isEmpty(), prolonged);
+    QCOMPARE(WarningTexts(sheet), expected);
+    QCOMPARE(AgeTodayText(sheet.wisser().daysToday).isEmpty(), prolonged);
     // The dates themselves are still given: they do not depend on today.
-    QVERIFY(sheet.wisser().conception.isValid());
+    QVERIFY(sheet.wisser().start.isValid());
 }
 
 QTEST_GUILESS_MAIN(TestDatingSheet)

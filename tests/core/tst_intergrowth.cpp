@@ -1,4 +1,5 @@
 #include "core/intergrowth.h"
+#include "output/sheetwords.h"
 #include "support/referencetable.h"
 
 #include <QTest>
@@ -82,7 +83,7 @@ void TestIntergrowth::sentences() {
     QFETCH(int, lcc);
     QFETCH(int, ageDays);
     QFETCH(QString, sentence);
-    QCOMPARE(CentileSentence(lcc, ageDays), sentence);
+    QCOMPARE(CentileSentence({lcc, ageDays, ClassifyAge(lcc, ageDays)}), sentence);
 }
 
 QTEST_GUILESS_MAIN(TestIntergrowth)

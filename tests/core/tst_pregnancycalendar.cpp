@@ -1,5 +1,6 @@
 #include "core/datingdecision.h"
 #include "core/pregnancycalendar.h"
+#include "output/sheetwords.h"
 #include "support/chronocalendar.h"
 #include "support/referencetable.h"
 
@@ -55,18 +56,21 @@ void TestPregnancyCalendar::handWorkedCalendars() {
 void TestPregnancyCalendar::titlesAndWindows() {
     // DDG 31 January 2027: the first-trimester scan from 4 to 24 April.
     const QList<CalendarEvent> events = PregnancyCalendar(QDate(2027, 1, 31), 1, 0);
+    const auto window = [](const CalendarEvent &event) {
+        return AgeSpanText(QDate(2027, 1, 31), event.first, event.last);
+    };
     QHash<QString, CalendarEvent> byKey;
     for (const CalendarEvent &event : events)
         byKey.insert(event.key, event);
     QCOMPARE(events.size(), 19);
     QCOMPARE(byKey[QStringLiteral("echo-t1")].title,
              QStringLiteral("Échographie du 1er trimestre et dépistage combiné"));
-    QCOMPARE(byKey[QStringLiteral("echo-t1")].window, QStringLiteral("11+0 à 13+6 SA"));
+    QCOMPARE(window(byKey[QStringLiteral("echo-t1")]), QStringLiteral("11+0 à 13+6 SA"));
     QCOMPARE(byKey[QStringLiteral("declaration")].title,
              QStringLiteral("Déclaration de grossesse (au plus tard)"));
-    QCOMPARE(byKey[QStringLiteral("declaration")].window, QStringLiteral("14+6 SA"));
-    QCOMPARE(byKey[QStringLiteral("anti-d")].window, QStringLiteral("27+0 à 29+0 SA"));
-    QCOMPARE(byKey[QStringLiteral("depassement")].window, QStringLiteral("41+0 à 41+6 SA"));
+    QCOMPARE(window(byKey[QStringLiteral("declaration")]), QStringLiteral("14+6 SA"));
+    QCOMPARE(window(byKey[QStringLiteral("anti-d")]), QStringLiteral("27+0 à 29+0 SA"));
+    QCOMPARE(window(byKey[QStringLiteral("depassement")]), QStringLiteral("41+0 à 41+6 SA"));
     QCOMPARE(byKey[QStringLiteral("consultation-1")].title,
              QStringLiteral("Consultation prénatale 1 (avant la fin du 3e mois)"));
     QCOMPARE(byKey[QStringLiteral("consultation-7")].title,

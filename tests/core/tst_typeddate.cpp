@@ -1,4 +1,5 @@
 #include "core/typeddate.h"
+#include "output/sheetwords.h"
 
 #include <QTest>
 

@@ -1,5 +1,6 @@
 #include "core/datingsheet.h"
 #include "output/calendarfile.h"
+#include "output/sheetwords.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,21 +21,23 @@ QByteArray readAll(const QString &path) {
 }
 
 // The steps as the independent reader expects them.
-QByteArray expectedTsv(const QList<CalendarEvent> &events) {
+QByteArray expectedTsv(QDate start, const QList<CalendarEvent> &events) {
     QByteArray tsv;
     for (const CalendarEvent &event : events)
         tsv += event.title.toUtf8() + '\t' + event.first.toString(Qt::ISODate).toUtf8() + '\t' +
-               event.last.toString(Qt::ISODate).toUtf8() + '\t' + event.window.toUtf8() + '\n';
+               event.last.toString(Qt::ISODate).toUtf8() + '\t' +
+               AgeSpanText(start, event.first, event.last).toUtf8() + '\n';
     return tsv;
 }
 
 // Runs the independent reader; its output (the UIDs), or an empty list on failure.
-QStringList readBack(const QString &ics, const QList<CalendarEvent> &events, QString *errors) {
+QStringList readBack(const QString &ics, QDate start, const QList<CalendarEvent> &events,
+                     QString *errors) {
     const QString tsv = ics + QStringLiteral(".tsv");
     QFile file(tsv);
     if (!file.open(QIODevice::WriteOnly))
         return {};
-    file.write(expectedTsv(events));
+    file.write(expectedTsv(start, events));
     file.close();
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
@@ -81,7 +84,7 @@ void TestCalendarFile::readBackByAnIndependentParser() {
     QVERIFY(ics.startsWith("BEGIN:VCALENDAR\r\n"));
     QVERIFY(ics.contains("DTSTART;VALUE=DATE:"));
     QString errors;
-    const QStringList uids = readBack(path, events, &errors);
+    const QStringList uids = readBack(path, ddg, events, &errors);
     QVERIFY2(uids.size() == events.size(), qPrintable(errors));
 }
 
@@ -96,8 +99,8 @@ void TestCalendarFile::identifiersAreStable() {
     QVERIFY(!WriteCalendarIcs(PregnancyCalendar(ddg, 1, 0), ddg, QDate(2026, 12, 13), first));
     QVERIFY(!WriteCalendarIcs(PregnancyCalendar(ddg, 1, 2), ddg, QDate(2026, 12, 14), second));
     QString errors;
-    QStringList a = readBack(first, PregnancyCalendar(ddg, 1, 0), &errors);
-    QStringList b = readBack(second, PregnancyCalendar(ddg, 1, 2), &errors);
+    QStringList a = readBack(first, ddg, PregnancyCalendar(ddg, 1, 0), &errors);
+    QStringList b = readBack(second, ddg, PregnancyCalendar(ddg, 1, 2), &errors);
     QVERIFY2(!a.isEmpty(), qPrintable(errors));
     a.sort();
     b.sort();

@@ -128,9 +128,9 @@ void TestSheetPage::pdfHoldsTheSheet() {
                  QStringLiteral("-l"), QStringLiteral("1"), path, QStringLiteral("-")});
     const DatingSheet &sheet = document.sheet;
     QStringList expected{ShortDateText(scan),
-                         sheet.wisser().conceptionText,
-                         sheet.wisser().ageAtScanText,
-                         sheet.wisser().ageTodayText,
+                         LongDateText(sheet.wisser().start),
+                         AgeText(sheet.wisser().daysAtScan),
+                         AgeTodayText(sheet.wisser().daysToday),
                          QStringLiteral("Fiche de datation"),
                          QStringLiteral("Tavelor 9.8.7"),
                          QStringLiteral("calculé le ") + ShortDateText(Today)};
@@ -145,7 +145,7 @@ void TestSheetPage::pdfHoldsTheSheet() {
     for (const FormulaReading &reading : sheet.readings) {
         expected << reading.formula->name;
         if (reading.inDomain)
-            expected << ShortDateText(reading.conception);
+            expected << ShortDateText(reading.start);
     }
     for (const QString &piece : expected)
         QVERIFY2(text.contains(piece), qPrintable(piece + QStringLiteral(" not in:\n") + text));
@@ -211,7 +211,7 @@ void TestSheetPage::plainTextAndHtmlCarryTheSameFacts() {
         QVERIFY(text.contains(fact.label + QStringLiteral(" : ") + fact.value + u'\n'));
         QVERIFY(html.contains(fact.value.toHtmlEscaped()));
     }
-    QVERIFY(text.contains(document.sheet.notice));
+    QVERIFY(text.contains(NoticeText(document.sheet)));
     QVERIFY(html.contains(QStringLiteral("<table")));
     // The tables as aligned text: every dated cell of a column starts at one offset.
     const QStringList lines = text.split(u'\n');
@@ -305,7 +305,7 @@ void TestSheetPage::theDecisionOnThePage() {
     QStringList expected{retained,
                          source,
                          term,
-                         document.sheet.decision.reason,
+                         ReasonText(document.sheet),
                          QStringLiteral("Début de grossesse retenu"),
                          QStringLiteral("Terme prévu"),
                          QStringLiteral("Échographie"),
@@ -357,7 +357,8 @@ void TestSheetPage::theCalendarOnPageTwo() {
         QStringLiteral("dimanche 11 avril 2027"), QStringLiteral("samedi 04 décembre 2027"),
         QStringLiteral("Glycémie : HGPO 75 g (si facteur de risque) *")};
     for (const CalendarEvent &event : document.sheet.calendar)
-        expected << event.title << LongDateText(event.first) << event.window;
+        expected << event.title << LongDateText(event.first)
+                 << AgeSpanText(document.sheet.decision.start, event.first, event.last);
     for (const QString &piece : expected)
         QVERIFY2(text.contains(piece), qPrintable(piece + QStringLiteral(" not in:\n") + text));
     // Both pages carry the identity.

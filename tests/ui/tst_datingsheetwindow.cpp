@@ -200,24 +200,24 @@ void TestDatingSheetWindow::keyboardChangesUpdateEverything() {
     QCOMPARE(m_fx->sheet().scanDate()->date(), QDate(2024, 1, 12));
     QVERIFY(lcc->hasFocus()); // Tab went on to the next field
     DatingSheet expected = Inputs(52, QDate(2024, 1, 12), QDate(2024, 3, 15)).sheet();
-    QCOMPARE(conception->text(), expected.wisser().conceptionText);
-    QCOMPARE(ageToday->text(), expected.wisser().ageTodayText);
-    QCOMPARE(m_fx->sheet().table()->text(1, 2), ShortDateText(expected.wisser().conception));
+    QCOMPARE(conception->text(), LongDateText(expected.wisser().start));
+    QCOMPARE(ageToday->text(), AgeTodayText(expected.wisser().daysToday));
+    QCOMPARE(m_fx->sheet().table()->text(1, 2), ShortDateText(expected.wisser().start));
 
     // A length typed into the LCC field: 84 mm, where the formulas drift apart.
     lcc->selectAll();
     QTest::keyClicks(lcc, QStringLiteral("84"));
     QCOMPARE(lcc->value(), 84);
     expected = Inputs(84, QDate(2024, 1, 12), QDate(2024, 3, 15)).sheet();
-    QCOMPARE(conception->text(), expected.wisser().conceptionText);
+    QCOMPARE(conception->text(), LongDateText(expected.wisser().start));
     QCOMPARE(formulas->item(1, 0)->text(),
-             expected.reading(DatingFormula::Id::Robinson).ageAtScanText);
+             AgeText(expected.reading(DatingFormula::Id::Robinson).daysAtScan));
     QCOMPARE(formulas->item(2, 1)->text(),
-             ShortDateText(expected.reading(DatingFormula::Id::Intergrowth).conception));
+             ShortDateText(expected.reading(DatingFormula::Id::Intergrowth).start));
     QCOMPARE(formulas->item(2, 2)->text(), QStringLiteral("+6 j"));
     QCOMPARE(formulas->verticalHeaderItem(1)->text(), QStringLiteral("Robinson (1975, BMUS 2009)"));
     QCOMPARE(formulas->horizontalHeaderItem(2)->text(), QStringLiteral("Écart"));
-    QCOMPARE(notice->text(), expected.notice);
+    QCOMPARE(notice->text(), NoticeText(expected));
     QVERIFY(!notice->text().isEmpty());
     QVERIFY(notice->isVisible());
 
@@ -287,7 +287,7 @@ void TestDatingSheetWindow::typedDatesAreTakenAsTyped() {
     if (scan.isValid()) {
         QCOMPARE(sheet->sheet()->scanDate, scan);
         QCOMPARE(conception->text(),
-                 Inputs(55, scan, QDate(2026, 12, 13)).sheet().wisser().conceptionText);
+                 LongDateText(Inputs(55, scan, QDate(2026, 12, 13)).sheet().wisser().start));
     } else {
         // Nothing is shown rather than a date nobody entered, and nothing can
         // leave the sheet.
@@ -376,8 +376,8 @@ void TestDatingSheetWindow::aNewDayMovesTheAgeToday() {
     m_fx->fakes.clock.today = QDate(2024, 3, 16);
     m_fx->status()->refreshDate();
     const DatingSheet expected = Inputs(52, QDate(2024, 3, 10), QDate(2024, 3, 16)).sheet();
-    QCOMPARE(m_fx->sheet().ageToday()->text(), expected.wisser().ageTodayText);
-    QCOMPARE(m_fx->sheet().conception()->text(), expected.wisser().conceptionText);
+    QCOMPARE(m_fx->sheet().ageToday()->text(), AgeTodayText(expected.wisser().daysToday));
+    QCOMPARE(m_fx->sheet().conception()->text(), LongDateText(expected.wisser().start));
     QCOMPARE(m_fx->sheet().scanDate()->calendar()->maximumDate(), QDate(2024, 3, 16));
     QCOMPARE(m_fx->sheet().scanDate()->date(), QDate(2024, 3, 10)); // the scan itself does not move
     // The main window recounts its own dates from the new day, as without a sheet.
@@ -841,7 +841,7 @@ void TestDatingSheetWindow::theReferenceFormulaIsRemembered() {
     QCOMPARE(reference->currentText(), QStringLiteral("Robinson (1975, BMUS 2009)"));
     QCOMPARE(preferences.writes, 0); // read, not rewritten
     // The scan is dated by Robinson: 99 days at 84 mm; gaps count from it.
-    QCOMPARE(sheet->sheet()->decision.ddg, QDate(2024, 3, 15).addDays(-(99 - 14)));
+    QCOMPARE(sheet->sheet()->decision.start, QDate(2024, 3, 15).addDays(-(99 - 14)));
     QCOMPARE(m_fx->sheet().formulas()->item(0, 2)->text(), QStringLiteral("-5 j"));
 
     // Chosen by keyboard: stored at once.
@@ -888,7 +888,8 @@ void TestDatingSheetWindow::theCalendarFollowsTheRetainedStart() {
     for (int row = 0; row < calendar->rowCount(); ++row) {
         QVERIFY(calendar->item(row, 0)->text().startsWith(events[row].title));
         QCOMPARE(calendar->item(row, 1)->text(), ShortDateText(events[row].first));
-        QCOMPARE(calendar->item(row, 3)->text(), events[row].window);
+        QCOMPARE(calendar->item(row, 3)->text(),
+                 AgeSpanText(QDate(2026, 10, 4), events[row].first, events[row].last));
     }
     // Three children in the home already, by keyboard: 8 + 18 weeks of leave.
     QTest::keyClick(calendar, Qt::Key_H, Qt::AltModifier);

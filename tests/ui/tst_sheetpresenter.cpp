@@ -113,7 +113,7 @@ void TestSheetPresenter::anAcceptedDraftGivesOneSheetAndNoProblem() {
     const auto *sheet = sheets.first().first().value<const DatingSheet *>();
     QVERIFY(sheet);
     QCOMPARE(sheet, presenter.retained());
-    QCOMPARE(sheet->decision.ddg, Today.addDays(-70));
+    QCOMPARE(sheet->decision.start, Today.addDays(-70));
     QCOMPARE(sheet->today, Today);
 }
 
@@ -151,7 +151,7 @@ void TestSheetPresenter::theDocumentCarriesTheCleanedIdentity() {
     QVERIFY(document);
     QCOMPARE(document->patient, QStringLiteral("DUPONTMarie"));
     QCOMPARE(document->practice, QStringLiteral("DrMartin"));
-    QCOMPARE(document->sheet.decision.ddg, Today.addDays(-70));
+    QCOMPARE(document->sheet.decision.start, Today.addDays(-70));
 }
 
 void TestSheetPresenter::theReferenceIsStoredOnlyWhenChosen() {

@@ -1,0 +1,224 @@
+#include "sheetwords.h"
+
+#include "core/conversions.h"
+#include "core/recalculation.h"
+
+namespace tavelor {
+
+namespace {
+
+QString signedNumber(int value) {
+    return (value > 0 ? QStringLiteral("+") : QString()) + IntegerText(value);
+}
+
+QString daysText(int days) {
+    const int count = qAbs(days);
+    return IntegerText(count) + (count > 1 ? QStringLiteral(" jours") : QStringLiteral(" jour"));
+}
+
+} // namespace
+
+QString SourceText(DatingSource source) {
+    switch (source) {
+    case DatingSource::Scan:
+        return QStringLiteral("Échographie");
+    case DatingSource::LastPeriod:
+        return QStringLiteral("Dernières règles");
+    case DatingSource::AssistedConception:
+        break;
+    }
+    return QStringLiteral("Conception assistée");
+}
+
+QString AssistedConceptionText(AssistedConception kind) {
+    switch (kind) {
+    case AssistedConception::None:
+        return QStringLiteral("Aucune");
+    case AssistedConception::Insemination:
+        return QStringLiteral("Insémination");
+    case AssistedConception::Retrieval:
+        return QStringLiteral("Ponction (FIV/ICSI)");
+    case AssistedConception::TransferDay2:
+        return QStringLiteral("Transfert J2");
+    case AssistedConception::TransferDay3:
+        return QStringLiteral("Transfert J3");
+    case AssistedConception::TransferDay5:
+        return QStringLiteral("Transfert J5");
+    case AssistedConception::TransferDay6:
+        break;
+    }
+    return QStringLiteral("Transfert J6");
+}
+
+QString DiscordanceText(double percent) {
+    return ProgramLocale().toString(percent, 'f', 1) + QStringLiteral(" %");
+}
+
+QString DifferenceText(int days) {
+    return signedNumber(days) + QStringLiteral(" j");
+}
+
+QString DomainText(const DatingFormula &formula) {
+    return QStringLiteral("%1–%2 mm").arg(formula.minimumLcc).arg(formula.maximumLcc);
+}
+
+QString WeeksPlusDaysText(GestationalAge age) {
+    return IntegerText(age.weeks()) + u'+' + IntegerText(age.dayOfWeek());
+}
+
+QString AgeSpanText(QDate start, QDate first, QDate last) {
+    if (first == last)
+        return WeeksPlusDaysText(AgeOn(start, first)) + QStringLiteral(" SA");
+    return WeeksPlusDaysText(AgeOn(start, first)) + QStringLiteral(" à ") +
+           WeeksPlusDaysText(AgeOn(start, last)) + QStringLiteral(" SA");
+}
+
+QString AgeTodayText(int daysToday) {
+    return daysToday < ProlongedPregnancyDays ? AgeText(daysToday) : QString();
+}
+
+QString TypedDateProblemText(TypedDate::State state) {
+    switch (state) {
+    case TypedDate::State::Empty:
+        return QStringLiteral("Date à saisir (jj/mm/aaaa)");
+    case TypedDate::State::Incomplete:
+        return QStringLiteral("Date incomplète (jj/mm/aaaa)");
+    case TypedDate::State::NotADate:
+        return QStringLiteral("Date inexistante");
+    case TypedDate::State::Date:
+        break;
+    }
+    return {};
+}
+
+QString RefusalText(DatingSheetError::Kind kind, DatingSheetError::Field field) {
+    using Field = DatingSheetError::Field;
+    using Kind = DatingSheetError::Kind;
+    switch (kind) {
+    case Kind::DateInvalid:
+        return QStringLiteral("Date inexistante");
+    case Kind::DateInFuture:
+        return QStringLiteral("Date postérieure à aujourd'hui");
+    case Kind::DateTooOld:
+        return QStringLiteral("Date de plus de %1 jours").arg(ScanDateReachDays);
+    case Kind::DateAfterScan:
+        return field == Field::LastPeriod
+                   ? QStringLiteral("La DDR doit précéder l'échographie")
+                   : QStringLiteral("La conception assistée doit précéder l'échographie");
+    case Kind::OutOfRange:
+        break;
+    }
+    if (field == Field::Cycle)
+        return QStringLiteral("Cycle de %1 à %2 jours")
+            .arg(ShortestCycleDays)
+            .arg(LongestCycleDays);
+    if (field == Field::Children)
+        return QStringLiteral("De 0 à %1 enfants").arg(MostChildrenInHome);
+    return QStringLiteral("LCC de %1 à %2 mm").arg(LccMinimum).arg(LccMaximum);
+}
+
+QString ReasonText(const DatingSheet &sheet) {
+    return ReasonText(sheet.decision, *sheet.reference().formula, sheet.inputs.lastPeriodReliable);
+}
+
+QString ReasonText(const DatingDecision &decision, const DatingFormula &reference,
+                   bool lastPeriodReliable) {
+    const QString gap = daysText(decision.gapDays);
+    using Rule = DatingDecision::Rule;
+    switch (decision.rule) {
+    case Rule::AssistedConception:
+        return QStringLiteral("Date de conception assistée connue : la plus exacte, elle est "
+                              "retenue.");
+    case Rule::AssistedConceptionBesideScan:
+        return QStringLiteral("Date de conception assistée connue : la plus exacte, elle est "
+                              "retenue (écart de %1 avec l'échographie).")
+            .arg(gap);
+    case Rule::LastPeriodUnreliable:
+        return QStringLiteral("DDR non fiable (écart de %1 avec l'échographie) : "
+                              "datation échographique retenue.")
+            .arg(gap);
+    case Rule::LastPeriodWithinThreshold:
+        return QStringLiteral("Écart de %1 avec l'échographie (%2 jours ou moins) : "
+                              "datation par la DDR retenue.")
+            .arg(gap)
+            .arg(ScanCorrectionThresholdDays);
+    case Rule::ScanBeyondThreshold:
+        return QStringLiteral("Écart de %1 avec la DDR (plus de %2 jours) : "
+                              "datation échographique retenue.")
+            .arg(gap)
+            .arg(ScanCorrectionThresholdDays);
+    case Rule::ScanAlone:
+        return QStringLiteral("Pas de DDR connue : datation échographique retenue.");
+    case Rule::LastPeriodOutsideDomain:
+        return QStringLiteral("LCC hors du domaine de %1 (%2) : datation par la DDR retenue%3.")
+            .arg(reference.name, DomainText(reference),
+                 lastPeriodReliable ? QString() : QStringLiteral(", bien que non fiable"));
+    case Rule::NothingOutsideDomain:
+        break;
+    }
+    return QStringLiteral("LCC hors du domaine de %1 (%2) et aucune autre date : "
+                          "pas de datation retenue.")
+        .arg(reference.name, DomainText(reference));
+}
+
+QString CentileBandText(CentileBand band) {
+    switch (band) {
+    case CentileBand::BelowP3:
+        return QStringLiteral("sous le 3e centile INTERGROWTH-21st");
+    case CentileBand::P3ToP10:
+        return QStringLiteral("entre le 3e et le 10e centile INTERGROWTH-21st");
+    case CentileBand::P10ToP50:
+        return QStringLiteral("entre le 10e et le 50e centile INTERGROWTH-21st");
+    case CentileBand::P50ToP90:
+        return QStringLiteral("entre le 50e et le 90e centile INTERGROWTH-21st");
+    case CentileBand::P90ToP97:
+        return QStringLiteral("entre le 90e et le 97e centile INTERGROWTH-21st");
+    case CentileBand::AboveP97:
+        return QStringLiteral("au-dessus du 97e centile INTERGROWTH-21st");
+    case CentileBand::OutOfDomain:
+        break;
+    }
+    return QStringLiteral("hors domaine INTERGROWTH-21st");
+}
+
+QString CentileSentence(const DatingSheet::ChartPoint &point) {
+    const GestationalAge age{point.ageDays};
+    return QStringLiteral("LCC %1 mm : %2 SA + %3 j, %4")
+        .arg(IntegerText(point.lcc), IntegerText(age.weeks()), IntegerText(age.dayOfWeek()),
+             CentileBandText(point.band));
+}
+
+QString NoticeText(const DatingSheet &sheet) {
+    QStringList gaps;
+    for (const FormulaReading &reading : sheet.readings) {
+        if (sheet.farFromReference(reading))
+            gaps << reading.formula->name + QStringLiteral(" (") +
+                        signedNumber(reading.differenceWithReference) + QStringLiteral(" jours)");
+    }
+    if (gaps.isEmpty())
+        return {};
+    const QString last = gaps.takeLast();
+    const QString names =
+        gaps.isEmpty() ? last : gaps.join(QStringLiteral(", ")) + QStringLiteral(" et ") + last;
+    return QStringLiteral("Écart de %1 jours ou plus avec %2 : %3.")
+        .arg(NoticeThresholdDays)
+        .arg(sheet.reference().formula->shortName, names);
+}
+
+QStringList WarningTexts(const DatingSheet &sheet) {
+    QStringList warnings;
+    if (sheet.pastProlongedToday())
+        warnings << QStringLiteral("Au-delà de %1 SA aujourd'hui : vérifier la date de "
+                                   "l'échographie")
+                        .arg(GestationalAge{ProlongedPregnancyDays}.weeks());
+    if (sheet.beyondFirstTrimester())
+        warnings << QStringLiteral("Au-delà de %1 mm, la datation se fait sur le périmètre "
+                                   "céphalique")
+                        .arg(FirstTrimesterMaximumLcc);
+    if (sheet.discordantTwins())
+        warnings << QStringLiteral("Discordance de LCC ≥ %1 % : avis spécialisé à envisager")
+                        .arg(TwinDiscordanceNoticePercent);
+    return warnings;
+}
+
+} // namespace tavelor

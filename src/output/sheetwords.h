@@ -1,0 +1,54 @@
+#pragma once
+
+// Every word the dating sheet says, on screen, on paper, on the clipboard and in
+// the calendar file: the core gives days, dates, bands and rules, and they are
+// put into French here, once.
+#include "core/datingsheet.h"
+#include "core/gestationalage.h"
+#include "core/intergrowth.h"
+#include "core/typeddate.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace tavelor {
+
+// "Échographie", "Dernières règles", "Conception assistée".
+QString SourceText(DatingSource source);
+// "Aucune", "Insémination", "Ponction (FIV/ICSI)", "Transfert J2"...
+QString AssistedConceptionText(AssistedConception kind);
+// "6,5 %": one decimal, the French comma.
+QString DiscordanceText(double percent);
+// "+6 j", "0 j", "-2 j".
+QString DifferenceText(int days);
+// A formula's domain: "10–84 mm".
+QString DomainText(const DatingFormula &formula);
+// "14+6" for an age.
+QString WeeksPlusDaysText(GestationalAge age);
+// "14+6 SA" for a day, "11+0 à 13+6 SA" for a span, of a pregnancy started on start.
+QString AgeSpanText(QDate start, QDate first, QDate last);
+// Today's age as a pregnancy's age, or empty past 42+0 weeks: none is given then.
+QString AgeTodayText(int daysToday);
+
+// The sentence beside a date field whose text is not yet a date, or empty.
+QString TypedDateProblemText(TypedDate::State state);
+// The sentence beside a refused field: "Date postérieure à aujourd'hui",
+// "La DDR doit précéder l'échographie".
+QString RefusalText(DatingSheetError::Kind kind,
+                    DatingSheetError::Field field = DatingSheetError::Field::ScanDate);
+
+// Why the retained date holds: one sentence naming the gap and the rule. The
+// reference formula is named when the length lies outside its domain.
+QString ReasonText(const DatingDecision &decision, const DatingFormula &reference,
+                   bool lastPeriodReliable);
+QString ReasonText(const DatingSheet &sheet);
+// "entre le 10e et le 50e centile INTERGROWTH-21st", "hors domaine INTERGROWTH-21st".
+QString CentileBandText(CentileBand band);
+// "LCC 62 mm : 12 SA + 3 j, entre le 10e et le 50e centile INTERGROWTH-21st".
+QString CentileSentence(const DatingSheet::ChartPoint &point);
+// The formulas far from the reference, in one sentence; empty when none is.
+QString NoticeText(const DatingSheet &sheet);
+// Results that must not be read as they stand, one sentence each.
+QStringList WarningTexts(const DatingSheet &sheet);
+
+} // namespace tavelor

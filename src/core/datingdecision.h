@@ -46,7 +46,7 @@ QDate TermDate(QDate start);
 
 // French practice corrects the term from the scan only when the scan and the
 // last period disagree by more than 7 days (Grange G et al., J Gynecol Obstet
-// Biol Reprod 2003;32:221; CNGOF).
+// Biol Reprod 2003;32:221-6).
 inline constexpr int ScanCorrectionThresholdDays = 7;
 
 // Twins are dated on the larger crown-rump length; a discordance of 10 % or more

@@ -281,6 +281,8 @@ void TestSheetPage::theDecisionOnThePage() {
     QString retained = QStringLiteral("mardi 29 septembre 2026");
     QString source = QStringLiteral("Dernières règles");
     QString term = QStringLiteral("mardi 29 juin 2027");
+    QString reason = QStringLiteral(
+        "Écart de 5 jours avec l'échographie (7 jours ou moins) : datation par la DDR retenue.");
     if (full) {
         // A day-6 transfer on 7 October: DDG 1 October, which holds.
         in.secondLcc(41)
@@ -289,6 +291,9 @@ void TestSheetPage::theDecisionOnThePage() {
         retained = QStringLiteral("jeudi 01 octobre 2026");
         source = QStringLiteral("Conception assistée");
         term = QStringLiteral("jeudi 01 juillet 2027");
+        // 1 October against the scan's 4 October.
+        reason = QStringLiteral("Date de conception assistée connue : la plus exacte, elle est "
+                                "retenue (écart de 3 jours avec l'échographie).");
     }
     const SheetDocument document{in.sheet(), QStringLiteral("9.8.7")};
     QTemporaryDir temp;
@@ -305,7 +310,7 @@ void TestSheetPage::theDecisionOnThePage() {
     QStringList expected{retained,
                          source,
                          term,
-                         ReasonText(document.sheet),
+                         reason,
                          QStringLiteral("Début de grossesse retenu"),
                          QStringLiteral("Terme prévu"),
                          QStringLiteral("Échographie"),

@@ -10,6 +10,8 @@ BoxAnswer QtMessageBox::Show(const QString &text, BoxStyles style, const QString
     QMessageBox box(QApplication::activeWindow());
     Prepare(box, text, style, title);
     box.exec();
+    if (style.testFlag(BoxStyle::YesNo))
+        return box.clickedButton() == box.button(QMessageBox::Yes) ? BoxAnswer::Yes : BoxAnswer::No;
     return box.clickedButton() == box.button(QMessageBox::Ok) ? BoxAnswer::Ok : BoxAnswer::Cancel;
 }
 
@@ -30,7 +32,15 @@ void QtMessageBox::Prepare(QMessageBox &box, const QString &text, BoxStyles styl
     else
         box.setIcon(QMessageBox::NoIcon);
 
-    // The buttons' texts come from Qt's translations ("Annuler" in French).
+    // The buttons' texts come from Qt's translations ("Annuler", "Oui" in French).
+    if (style.testFlag(BoxStyle::YesNo)) {
+        box.addButton(QMessageBox::Yes);
+        // No is the default: Enter or Escape keeps what the question is about.
+        QPushButton *no = box.addButton(QMessageBox::No);
+        box.setDefaultButton(no);
+        box.setEscapeButton(no);
+        return;
+    }
     const bool withCancel = style.testFlag(BoxStyle::OkCancel);
     QPushButton *ok = box.addButton(QMessageBox::Ok);
     QPushButton *cancel = withCancel ? box.addButton(QMessageBox::Cancel) : nullptr;

@@ -19,6 +19,7 @@ namespace tavelor {
 enum class BoxStyle : int {
     OkOnly = 0,
     OkCancel = 1,
+    YesNo = 4, // the default button is No
     Stop = 16,
     Question = 32,
     Information = 64,
@@ -26,8 +27,9 @@ enum class BoxStyle : int {
 Q_DECLARE_FLAGS(BoxStyles, BoxStyle)
 Q_DECLARE_OPERATORS_FOR_FLAGS(BoxStyles)
 
-// The button pressed: 1 for OK, 2 for Cancel (or the box closed otherwise).
-enum class BoxAnswer : int { Ok = 1, Cancel = 2 };
+// The button pressed: 1 for OK, 2 for Cancel, 6 for Yes, 7 for No; a box closed
+// otherwise answers Cancel (No for a Yes/No box).
+enum class BoxAnswer : int { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
 
 // A message box modal to the whole program.
 class MessageBoxService {

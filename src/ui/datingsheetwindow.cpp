@@ -10,6 +10,7 @@
 #include "sheetwidgets.h"
 #include "twips.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -108,6 +109,17 @@ void DatingSheetWindow::startNewDating(int lcc) {
     m_tabs->setCurrentIndex(0);
     setStatus(QString());
     refresh();
+}
+
+void DatingSheetWindow::closeEvent(QCloseEvent *event) {
+    if (m_inputs->touched() && m_services.messageBoxes.Show(
+                                   QStringLiteral("Fermer la fiche ? Les saisies seront perdues."),
+                                   BoxStyle::YesNo | BoxStyle::Question,
+                                   QStringLiteral("Fiche de datation")) != BoxAnswer::Yes) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void DatingSheetWindow::RefreshForNewDay() {

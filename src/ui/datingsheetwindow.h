@@ -47,6 +47,11 @@ public:
     void Copy();
     void ExportCalendar();
 
+protected:
+    // Entries are never lost without a word: closing a sheet where something was
+    // entered asks first.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     QLayout *buildButtons();
     void startNewDating(int lcc);

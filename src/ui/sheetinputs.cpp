@@ -54,6 +54,10 @@ SheetInputs::SheetInputs(QObject *parent)
             [this](int index) { emit referenceChosen(DatingFormulas()[std::size_t(index)].id); });
     for (QLineEdit *field : {m_patient, m_practice})
         connect(field, &QLineEdit::textEdited, this, &SheetInputs::identityEdited);
+    // A new dating changes its controls with their signals blocked: only what the
+    // user enters afterwards counts.
+    for (auto signal : {&SheetInputs::edited, &SheetInputs::identityEdited})
+        connect(this, signal, this, [this] { m_touched = true; });
 }
 
 void SheetInputs::buildScan() {
@@ -258,6 +262,7 @@ void SheetInputs::reset(QDate today, int lcc) {
         m_patient->clear();
         m_practice->clear();
     }
+    m_touched = false;
     enableDependentInputs();
 }
 

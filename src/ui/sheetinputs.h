@@ -46,6 +46,8 @@ public:
     void showDiscordance(const QString &text);
     QString patient() const;
     QString practice() const;
+    // Something was entered since the last reset: closing would lose it.
+    bool touched() const { return m_touched; }
 
 signals:
     // A dating input changed.
@@ -92,6 +94,7 @@ private:
     QLineEdit *m_practice = nullptr;
     QSpinBox *m_children = nullptr;
     QLabel *m_childrenError = nullptr;
+    bool m_touched = false;
 };
 
 } // namespace tavelor

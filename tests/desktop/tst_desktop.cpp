@@ -93,6 +93,8 @@ void TestDesktop::messageBoxFollowsTheStyleValue_data() {
         << 33 << int(QMessageBox::Question) << QStringList{u"OK"_s, u"Annuler"_s};
     QTest::newRow("64 information, OK")
         << 64 << int(QMessageBox::Information) << QStringList{u"OK"_s};
+    QTest::newRow("36 question, Yes and No")
+        << 36 << int(QMessageBox::Question) << QStringList{u"&Oui"_s, u"&Non"_s};
 }
 
 void TestDesktop::messageBoxFollowsTheStyleValue() {
@@ -113,7 +115,12 @@ void TestDesktop::messageBoxFollowsTheStyleValue() {
     texts.sort();
     buttons.sort();
     QCOMPARE(texts, buttons);
-    QCOMPARE(box.defaultButton(), box.button(QMessageBox::Ok));
+    // A Yes/No question defaults to No: Enter or Escape loses nothing.
+    const auto safe = style & 4 ? QMessageBox::No : QMessageBox::Ok;
+    QCOMPARE(box.defaultButton(), box.button(safe));
+    QCOMPARE(box.escapeButton(),
+             style & 4 ? box.button(QMessageBox::No)
+                       : box.button(style & 1 ? QMessageBox::Cancel : QMessageBox::Ok));
     QVERIFY(box.isModal() || box.windowModality() == Qt::ApplicationModal);
 }
 

@@ -67,6 +67,17 @@ def find_named(root, name, role=None):
     return None
 
 
+CLOSE_QUESTION = "Fermer la fiche ? Les saisies seront perdues."
+
+
+def answer_close_question(app, key):
+    """A sheet where something was entered asks before closing; answers with key."""
+    asked = desktop.wait_for(lambda: find_named(app, CLOSE_QUESTION) is not None, True)
+    if asked:
+        desktop.keys(key)
+    return asked
+
+
 def sheet_window_node(app):
     """The sheet's top-level node (a plain widget window, so not always a frame)."""
     for index in range(app.childCount):
@@ -188,7 +199,8 @@ def check_dating_sheet(app):
     # Closed, then opened again: a new dating, scan today.
     type_scan_date((today - datetime.timedelta(days=30)).strftime("%d/%m/%Y"))
     desktop.keys("alt+f")
-    check("Fermer closes the sheet", desktop.window_gone("Fiche de datation"))
+    check("Fermer asks before losing the entries", answer_close_question(app, "alt+o"))
+    check("Oui closes the sheet", desktop.window_gone("Fiche de datation"))
     sheet = open_from_main("ctrl+d", "Fiche de datation")
     node = sheet_window_node(app)
     field = desktop.text_box(node, "Date de l'échographie") if node else None
@@ -324,8 +336,17 @@ def check_new_fields(app, lang):
             desktop.wait_for(lambda: desktop.text_of(patient), "DUPONT Hélène"))
     expected = (ddr.strftime("%d/%m/%Y"), "Dernières règles", "DUPONT Hélène")
     check(f"the new fields typed under {lang}", seen == expected, f"{seen} vs {expected}")
+    # Escape asks first; Enter takes the default, Non, and nothing is lost.
     desktop.keys("Escape")
-    desktop.window_gone("Fiche de datation")
+    check(f"Escape asks before losing a typed last period ({lang})",
+          answer_close_question(app, "Return"))
+    kept = desktop.wait_for(lambda: find_named(app, CLOSE_QUESTION) is None, True)
+    check(f"Non keeps the sheet and its entries ({lang})",
+          kept and desktop.text_of(field) == ddr.strftime("%d/%m/%Y"), desktop.text_of(field))
+    desktop.focus(sheet)
+    desktop.keys("Escape")
+    answer_close_question(app, "alt+o")
+    check(f"Oui closes the sheet ({lang})", desktop.window_gone("Fiche de datation"))
 
 
 def check_locales(binary):

@@ -101,6 +101,8 @@ private slots:
     void exportTheCalendar();
     void identityGoesOnThePageOnly();
     void theChartFollowsTheInputs();
+    void closingAfterEntriesAsksFirst_data();
+    void closingAfterEntriesAsksFirst();
 
 private:
     DatingSheetWindow *openSheet();
@@ -336,10 +338,13 @@ void TestDatingSheetWindow::reopeningStartsANewDating() {
     DatingSheetWindow *sheet = openSheet();
     QVERIFY(sheet);
     typeScanDate(QStringLiteral("01/02/2024"));
+    m_fx->fakes.boxes.answer = BoxAnswer::Yes;
     QTest::keyClick(m_fx->sheet().lcc(), Qt::Key_Escape);
     QVERIFY(!sheet->isVisible());
     QCOMPARE(m_fx->fakes.program.endCount, 0);
-    QCOMPARE(m_fx->fakes.boxes.shown.size(), 0); // Escape did not reach the main window
+    // The one box is the sheet's own question: Escape did not reach the main window.
+    QCOMPARE(m_fx->fakes.boxes.shown.size(), 1);
+    QCOMPARE(m_fx->fakes.boxes.shown[0].title, QStringLiteral("Fiche de datation"));
 
     // Another patient: the main window at 70 mm, the sheet opened again.
     m_fx->scroll()->setValue(70);
@@ -912,6 +917,7 @@ void TestDatingSheetWindow::theCalendarFollowsTheRetainedStart() {
     QCOMPARE(tabs->currentIndex(), 1);
     QCOMPARE(calendar->item(0, 1)->text(), QStringLiteral("29/09/2026"));
     // A new dating starts on the first tab, with no children.
+    m_fx->fakes.boxes.answer = BoxAnswer::Yes;
     sheet->close();
     QCOMPARE(openSheet(), sheet);
     QCOMPARE(tabs->currentIndex(), 0);
@@ -979,6 +985,7 @@ void TestDatingSheetWindow::identityGoesOnThePageOnly() {
     QVERIFY(copied->html().contains(QStringLiteral("Patiente : &lt;b&gt;Marie&lt;/b&gt;")));
     QCOMPARE(m_fx->fakes.preferences.writes, 0); // never stored
     // Gone with a new dating.
+    m_fx->fakes.boxes.answer = BoxAnswer::Yes;
     sheet->close();
     QCOMPARE(openSheet(), sheet);
     QCOMPARE(patient->text(), QString());
@@ -1013,6 +1020,71 @@ void TestDatingSheetWindow::theChartFollowsTheInputs() {
     QVERIFY(chart->width() > 300 && chart->height() > 200);
     const QImage shot = chart->grab().toImage();
     QVERIFY(!shot.isNull());
+}
+
+void TestDatingSheetWindow::closingAfterEntriesAsksFirst_data() {
+    QTest::addColumn<QString>("entry"); // "", "lcc", "patient"
+    QTest::addColumn<QString>("how");   // "escape", "button", "window"
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("closed");
+    const int yes = int(BoxAnswer::Yes);
+    const int no = int(BoxAnswer::No);
+    QTest::newRow("nothing entered, Escape") << ""
+                                             << "escape" << no << false << true;
+    QTest::newRow("nothing entered, Fermer") << ""
+                                             << "button" << no << false << true;
+    QTest::newRow("length typed, Escape, No") << "lcc"
+                                              << "escape" << no << true << false;
+    QTest::newRow("length typed, Escape, Yes") << "lcc"
+                                               << "escape" << yes << true << true;
+    QTest::newRow("length typed, Fermer, No") << "lcc"
+                                              << "button" << no << true << false;
+    QTest::newRow("length typed, window closed, No") << "lcc"
+                                                     << "window" << no << true << false;
+    QTest::newRow("patient typed, Escape, No") << "patient"
+                                               << "escape" << no << true << false;
+    QTest::newRow("patient typed, Fermer, Yes") << "patient"
+                                                << "button" << yes << true << true;
+}
+
+void TestDatingSheetWindow::closingAfterEntriesAsksFirst() {
+    QFETCH(QString, entry);
+    QFETCH(QString, how);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, closed);
+    m_fx->scroll()->setValue(55);
+    DatingSheetWindow *sheet = openSheet();
+    QVERIFY(sheet);
+    const SheetControls controls = m_fx->sheet();
+    if (entry == QLatin1String("lcc")) {
+        controls.lcc()->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(controls.lcc(), Qt::Key_Up);
+    } else if (entry == QLatin1String("patient")) {
+        QTest::keyClick(controls.lcc(), Qt::Key_P, Qt::AltModifier);
+        QTest::keyClicks(controls.patient(), QStringLiteral("DUPONT"));
+    }
+    m_fx->fakes.boxes.answer = BoxAnswer(answer);
+    if (how == QLatin1String("escape"))
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    else if (how == QLatin1String("button"))
+        QTest::mouseClick(controls.close(), Qt::LeftButton);
+    else
+        sheet->close();
+    QCOMPARE(m_fx->fakes.boxes.shown.size(), asked ? 1 : 0);
+    if (asked) {
+        QCOMPARE(m_fx->fakes.boxes.shown[0].text,
+                 QStringLiteral("Fermer la fiche ? Les saisies seront perdues."));
+        QCOMPARE(m_fx->fakes.boxes.shown[0].style, 4 + 32); // Yes/No, a question
+    }
+    QCOMPARE(sheet->isVisible(), !closed);
+    if (!closed) {
+        // Nothing entered is lost.
+        QCOMPARE(controls.lcc()->value(), entry == QLatin1String("lcc") ? 56 : 55);
+        QCOMPARE(controls.patient()->text(),
+                 entry == QLatin1String("patient") ? QStringLiteral("DUPONT") : QString());
+    }
 }
 
 QTEST_MAIN(TestDatingSheetWindow)

@@ -101,6 +101,7 @@ private slots:
     void exportTheCalendar();
     void identityGoesOnThePageOnly();
     void theChartFollowsTheInputs();
+    void tabLeavesATable();
     void closingAfterEntriesAsksFirst_data();
     void closingAfterEntriesAsksFirst();
 
@@ -1020,6 +1021,24 @@ void TestDatingSheetWindow::theChartFollowsTheInputs() {
     QVERIFY(chart->width() > 300 && chart->height() > 200);
     const QImage shot = chart->grab().toImage();
     QVERIFY(!shot.isNull());
+}
+
+void TestDatingSheetWindow::tabLeavesATable() {
+    m_fx->scroll()->setValue(55);
+    QVERIFY(openSheet());
+    const SheetControls controls = m_fx->sheet();
+    controls.ddrKnown()->setChecked(true);
+    controls.ddr()->setDate(QDate(2023, 12, 20)); // two candidates, two rows to walk
+    for (QTableWidget *table : {controls.candidates(), controls.formulas()}) {
+        table->setFocus(Qt::TabFocusReason);
+        QVERIFY(table->hasFocus());
+        QTest::keyClick(table, Qt::Key_Tab);
+        QVERIFY2(!table->hasFocus(), qPrintable(table->objectName()));
+    }
+    controls.tabs()->setCurrentIndex(1);
+    controls.calendar()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(controls.calendar(), Qt::Key_Tab);
+    QVERIFY(!controls.calendar()->hasFocus());
 }
 
 void TestDatingSheetWindow::closingAfterEntriesAsksFirst_data() {

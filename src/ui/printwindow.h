@@ -14,6 +14,8 @@ class Form2 : public QWidget {
 public:
     Form2();
     QTextEdit *RichTextBox1() const { return m_box; }
+    // Within the screen's free area, before it is shown.
+    void placeOnScreen();
 
 private:
     QTextEdit *m_box;

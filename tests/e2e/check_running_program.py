@@ -420,6 +420,22 @@ def main():
         check("the second opening shows DATESConception", box)
         close_by_window_manager("Form2")
         check("the program lives after the second close", alive(program, app))
+        form2 = open_from_main("ctrl+p", "Form2")
+        if form2:
+            geometry = dict(line.split("=") for line in subprocess.run(
+                ["xdotool", "getwindowgeometry", "--shell", form2], capture_output=True,
+                text=True, timeout=10).stdout.split())
+            x, y, w, h = (int(geometry[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+            screen = subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True,
+                                    text=True, timeout=10).stdout.split()
+            inside = x >= 0 and y >= 0 and x + w <= int(screen[0]) and y + h <= int(screen[1])
+            check("the print window opens within the screen", inside,
+                  f"{x},{y} {w}x{h} on {' x '.join(screen)}")
+            desktop.focus(form2)
+            desktop.keys("Escape")
+            check("Escape closes the print window", desktop.window_gone("Form2"))
+        else:
+            check("the print window opens a third time", False)
 
         # F1 with no browser on the machine: the program's own help window.
         help_window = open_from_main("F1", "Manuel de Tavelor")

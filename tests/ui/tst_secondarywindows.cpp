@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -22,6 +24,7 @@ class TestSecondaryWindows : public QObject {
 private slots:
     void initTestCase() { ConfigureOnce(); }
     void printWindowStates();
+    void printWindowOnScreenAndClosedByEscape();
     void closingAnotherWindowDoesNotEndTheProgram();
     void manualShowsInItsOwnWindow();
     void missingManualIsReported();
@@ -70,6 +73,35 @@ void TestSecondaryWindows::printWindowStates() {
     QCOMPARE(second.text, QStringLiteral("DATESConception"));
     // What was typed is gone with the closed window.
     QCOMPARE(print.form().RichTextBox1()->toPlainText(), QStringLiteral("DATESConception"));
+    TAVELOR_VERIFY_NO_UNEXPECTED_MODALS(modals);
+}
+
+void TestSecondaryWindows::printWindowOnScreenAndClosedByEscape() {
+    ModalGuard modals;
+    PrintWindow print;
+    QRect frame;
+    QRect available;
+    bool active = false;
+    modals.expect(QStringLiteral("Form2"), [&](QWidget *form) {
+        frame = form->frameGeometry();
+        available = form->screen()->availableGeometry();
+        active = QTest::qWaitForWindowActive(form);
+        QTest::keyClick(form->focusWidget() ? form->focusWidget() : form, Qt::Key_Escape);
+    });
+    // Wherever it stood before (here half off the screen's corner), it opens
+    // within the screen's free area.
+    print.form().move(QGuiApplication::primaryScreen()->availableGeometry().bottomRight() -
+                      QPoint(100, 100));
+    print.PrintCommand(); // returns only once the window is closed
+    QVERIFY(active);
+    QVERIFY2(available.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4 outside %5x%6")
+                                                       .arg(frame.x())
+                                                       .arg(frame.y())
+                                                       .arg(frame.width())
+                                                       .arg(frame.height())
+                                                       .arg(available.width())
+                                                       .arg(available.height())));
+    QVERIFY(!print.form().isVisible());
     TAVELOR_VERIFY_NO_UNEXPECTED_MODALS(modals);
 }
 

@@ -7,11 +7,17 @@
 
 namespace tavelor {
 
-void QtPrintPreview::showPreview(const QString &title,
-                                 const std::function<void(QPagedPaintDevice &)> &paint) {
-    QPrinter printer(QPrinter::HighResolution);
+void QtPrintPreview::Prepare(QPrinter &printer, const QString &documentName) {
     printer.setPageLayout(
         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    printer.setDocName(documentName);
+    printer.setCreator(QStringLiteral("Tavelor"));
+}
+
+void QtPrintPreview::showPreview(const QString &title, const QString &documentName,
+                                 const std::function<void(QPagedPaintDevice &)> &paint) {
+    QPrinter printer(QPrinter::HighResolution);
+    Prepare(printer, documentName);
     QPrintPreviewDialog dialog(&printer, QApplication::activeWindow());
     dialog.setObjectName(QStringLiteral("sheetPreview"));
     dialog.setWindowTitle(title);

@@ -83,7 +83,9 @@ class PrintPreviewService {
 public:
     virtual ~PrintPreviewService() = default;
     // paint draws every page onto the device (a printer, or the preview's).
-    virtual void showPreview(const QString &title,
+    // documentName names the print job in the queue and the title of a PDF
+    // printed to a file; never a patient's name, as queues are shared.
+    virtual void showPreview(const QString &title, const QString &documentName,
                              const std::function<void(QPagedPaintDevice &)> &paint) = 0;
 };
 

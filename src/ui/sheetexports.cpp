@@ -13,7 +13,7 @@ namespace tavelor {
 
 void SheetExports::print(const SheetDocument &document) {
     m_services.printPreview.showPreview(
-        QStringLiteral("Aperçu avant impression — Fiche de datation"),
+        QStringLiteral("Aperçu avant impression — Fiche de datation"), SheetHeading(),
         [document](QPagedPaintDevice &device) { PaintSheetOn(device, document); });
 }
 

@@ -2,6 +2,7 @@
 #include "desktop/qtfiledialog.h"
 #include "desktop/qtmessagebox.h"
 #include "desktop/qtpreferences.h"
+#include "desktop/qtprintpreview.h"
 #include "support/windowfixture.h"
 
 #include <QAbstractButton>
@@ -10,7 +11,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,6 +36,7 @@ private slots:
     void messageBoxFollowsTheStyleValue();
 
     void savesAreFirstProposedInTheDocumentsFolder();
+    void aPrintedFileCarriesTheJobsName();
 
     void preferencesKeepTheReferenceFormula();
     void unreadablePreferencesGiveDefaultsAndStayAsTheyAre_data();
@@ -122,6 +128,28 @@ void TestDesktop::messageBoxFollowsTheStyleValue() {
              style & 4 ? box.button(QMessageBox::No)
                        : box.button(style & 1 ? QMessageBox::Cancel : QMessageBox::Ok));
     QVERIFY(box.isModal() || box.windowModality() == Qt::ApplicationModal);
+}
+
+void TestDesktop::aPrintedFileCarriesTheJobsName() {
+    // Printed to a file as the print dialog can, read back by poppler.
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString path = temp.filePath(QStringLiteral("imprime.pdf"));
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        QtPrintPreview::Prepare(printer, QStringLiteral("Fiche de datation"));
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        QPainter painter(&printer);
+        painter.drawText(QPointF(100, 100), QStringLiteral("page"));
+    }
+    QProcess pdfinfo;
+    pdfinfo.start(QStringLiteral("pdfinfo"), {path});
+    QVERIFY(pdfinfo.waitForFinished(20000));
+    const QString info = QString::fromUtf8(pdfinfo.readAllStandardOutput());
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Fiche de datation\\n"))),
+             qPrintable(info));
+    QVERIFY2(info.contains(QStringLiteral("(A4)")), qPrintable(info));
 }
 
 void TestDesktop::savesAreFirstProposedInTheDocumentsFolder() {

@@ -108,11 +108,13 @@ public:
 class FakePrintPreview final : public PrintPreviewService {
 public:
     QStringList titles;
+    QStringList documentNames;
     std::function<void(QPagedPaintDevice &)> lastPaint;
 
-    void showPreview(const QString &title,
+    void showPreview(const QString &title, const QString &documentName,
                      const std::function<void(QPagedPaintDevice &)> &paint) override {
         titles.append(title);
+        documentNames.append(documentName);
         lastPaint = paint;
     }
 };

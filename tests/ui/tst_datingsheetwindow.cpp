@@ -583,6 +583,8 @@ void TestDatingSheetWindow::printShowsThePageInThePreview() {
     FakePrintPreview &preview = m_fx->fakes.printPreview;
     QCOMPARE(preview.titles.size(), 1);
     QVERIFY(preview.lastPaint);
+    // The queue shows a job anyone in the practice recognises, and no patient's name.
+    QCOMPARE(preview.documentNames, QStringList{QStringLiteral("Fiche de datation")});
 
     // What the preview would show is the page the PDF export writes.
     QBuffer printed;

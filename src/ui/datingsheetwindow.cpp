@@ -59,9 +59,11 @@ DatingSheetWindow::DatingSheetWindow(Services &services, QWidget *parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addLayout(m_inputs->identityRow());
     layout->addWidget(m_tabs);
-    for (QLabel *message : {m_notice, m_warnings, m_status})
+    for (QLabel *message : {m_notice, m_warnings})
         layout->addWidget(message);
     layout->addLayout(buildButtons());
+    // Below the buttons: what an export says never moves a button under the pointer.
+    layout->addWidget(m_status);
 
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);

@@ -617,6 +617,16 @@ void TestDatingSheetWindow::exportWritesThePdfWhereTheUserSays() {
     QCOMPARE(status->text(), QString());
 
     // A name typed without its extension is saved with it, and the sheet says where.
+    const SheetControls controls = m_fx->sheet();
+    const auto buttonPlaces = [&controls] {
+        QList<QRect> places;
+        for (QPushButton *button :
+             {controls.print(), controls.pdf(), controls.copy(), controls.ics(), controls.close()})
+            places << QRect(button->mapTo(button->window(), QPoint()), button->size());
+        return places;
+    };
+    QApplication::processEvents();
+    const QList<QRect> before = buttonPlaces();
     dialogs.answers = {temp.filePath(QStringLiteral("dupont"))};
     QTest::mouseClick(pdf, Qt::LeftButton);
     const QString written = temp.filePath(QStringLiteral("dupont.pdf"));
@@ -625,6 +635,9 @@ void TestDatingSheetWindow::exportWritesThePdfWhereTheUserSays() {
     QCOMPARE(m_fx->fakes.boxes.shown.size(), 0);
     QCOMPARE(status->text(), QStringLiteral("Fiche enregistrée : ") + written);
     QVERIFY(status->isVisible());
+    // The line takes its place below the buttons: none moves under the pointer.
+    QApplication::processEvents();
+    QCOMPARE(buttonPlaces(), before);
     // Any new input makes the line stale: it goes.
     m_fx->sheet().lcc()->setValue(60);
     QCOMPARE(status->text(), QString());

@@ -4,8 +4,6 @@
 #include "intergrowth.h"
 #include "recalculation.h"
 
-#include <QStringList>
-
 namespace tavelor {
 
 bool DatingSheet::beyondFirstTrimester() const {

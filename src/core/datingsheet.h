@@ -25,6 +25,10 @@ inline constexpr int NoticeThresholdDays = 4;
 // prolongée et terme dépassé", recommandations pour la pratique clinique 2011):
 // an age past it today means the scan date is wrong, not a pregnancy going on.
 inline constexpr int ProlongedPregnancyDays = GestationalAge::Weeks(42).days;
+// No age is given for a pregnancy this old today: the scan date must be wrong.
+constexpr bool PastProlonged(int daysToday) {
+    return daysToday >= ProlongedPregnancyDays;
+}
 
 // The earliest scan date the sheet accepts on a given day.
 QDate EarliestScanDate(QDate today);
@@ -107,7 +111,7 @@ struct DatingSheet {
     // scan date is wrong (no age today is given then); past the first
     // trimester's window dating is on the head circumference; twins this
     // discordant call for a specialist.
-    bool pastProlongedToday() const { return retained() && daysToday >= ProlongedPregnancyDays; }
+    bool pastProlongedToday() const { return retained() && PastProlonged(daysToday); }
     bool beyondFirstTrimester() const;
     bool discordantTwins() const;
     // A second opinion at least NoticeThresholdDays from the reference formula.

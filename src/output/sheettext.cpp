@@ -94,7 +94,7 @@ QList<SheetFact> DecisionFacts(const DatingSheet &sheet) {
         {QStringLiteral("Terme prévu"), LongDateText(sheet.term)},
     };
     // Past 42 weeks no age today is given; the warnings say why.
-    if (const QString age = AgeTodayText(sheet.daysToday); !age.isEmpty())
+    if (const QString age = AgeTodayText(sheet); !age.isEmpty())
         facts.append({QStringLiteral("Âge le ") + ShortDateText(sheet.today), age});
     return facts;
 }

@@ -74,7 +74,11 @@ QString AgeSpanText(QDate start, QDate first, QDate last) {
 }
 
 QString AgeTodayText(int daysToday) {
-    return daysToday < ProlongedPregnancyDays ? AgeText(daysToday) : QString();
+    return PastProlonged(daysToday) ? QString() : AgeText(daysToday);
+}
+
+QString AgeTodayText(const DatingSheet &sheet) {
+    return sheet.retained() ? AgeTodayText(sheet.daysToday) : QString();
 }
 
 QString TypedDateProblemText(TypedDate::State state) {

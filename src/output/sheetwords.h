@@ -29,6 +29,8 @@ QString WeeksPlusDaysText(GestationalAge age);
 QString AgeSpanText(QDate start, QDate first, QDate last);
 // Today's age as a pregnancy's age, or empty past 42+0 weeks: none is given then.
 QString AgeTodayText(int daysToday);
+// The retained dating's age today; empty when nothing is retained.
+QString AgeTodayText(const DatingSheet &sheet);
 
 // The sentence beside a date field whose text is not yet a date, or empty.
 QString TypedDateProblemText(TypedDate::State state);

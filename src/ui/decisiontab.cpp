@@ -130,7 +130,7 @@ void DecisionTab::show(const DatingSheet *sheet) {
     m_retainedSource->setText(sheet->retained() ? SourceText(*sheet->decision.source) : QString());
     m_retainedReason->setText(ReasonText(*sheet));
     m_term->setText(sheet->retained() ? LongDateText(sheet->term) : QString());
-    m_ageToday->setText(sheet->retained() ? AgeTodayText(sheet->daysToday) : QString());
+    m_ageToday->setText(AgeTodayText(*sheet));
     m_table->showTable(sheet->table);
     // The first column of the formula rows is the table's own row titles.
     FillTable(m_formulas, FormulaRows(sheet), 1);

@@ -214,7 +214,6 @@ void Form1::describeForScreenReaders() {
     const Description descriptions[] = {
         {HScroll1, "Curseur de la LCC", "Longueur crânio-caudale en millimètres, de 1 à 100"},
         {txtLCC, "LCC en millimètres", "Saisie directe de la LCC, validée par Entrée"},
-        {SA, "Barre de l'âge gestationnel", ""},
         {txtDDG, "Date estimée de conception", "Date de conception d'après la LCC"},
         {txtAG, "Âge gestationnel", "Âge gestationnel en semaines d'aménorrhée"},
         {Grid1, "Dates de la grossesse", "Tableau des dates calculées depuis la conception"},
@@ -226,6 +225,7 @@ void Form1::describeForScreenReaders() {
         d.widget->setAccessibleDescription(QString::fromUtf8(d.description));
     }
     Frame1->setAccessibleDescription(QStringLiteral("Résumé de la mesure"));
+    SA->setAccessibleName(QStringLiteral("Barre de l'âge gestationnel"));
     SA->setAccessibleDescription(QStringLiteral("Verte de %1 à %2 mm, rouge ailleurs")
                                      .arg(FirstTrimesterMinimumLcc)
                                      .arg(FirstTrimesterMaximumLcc));

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QSpinBox>
 
+#include <algorithm>
+
 namespace tavelor {
 
 namespace {
@@ -199,45 +201,28 @@ SheetDraft SheetInputs::draft() const {
     return draft;
 }
 
-QLabel *SheetInputs::errorLabelFor(DatingSheetError::Field field) const {
-    using Field = DatingSheetError::Field;
-    switch (field) {
-    case Field::ScanDate:
-        return m_scanDateError;
-    case Field::Length:
-        return m_lccError;
-    case Field::SecondLength:
-        return m_lcc2Error;
-    case Field::LastPeriod:
-        return m_ddrError;
-    case Field::Cycle:
-        return m_cycleError;
-    case Field::AssistedDate:
-        return m_artDateError;
-    case Field::Children:
-        return m_childrenError;
-    }
-    return m_scanDateError;
-}
-
 void SheetInputs::showProblems(const QList<SheetProblem> &problems) {
     using Field = DatingSheetError::Field;
-    const Field fields[] = {Field::ScanDate,   Field::Length, Field::SecondLength,
-                            Field::LastPeriod, Field::Cycle,  Field::AssistedDate,
-                            Field::Children};
-    for (const Field field : fields) {
+    struct Place {
+        Field field;
+        QLabel *label;
+        bool hiddenWhenEmpty; // the refusals the controls' ranges already prevent
+    };
+    const Place places[] = {
+        {Field::ScanDate, m_scanDateError, false}, {Field::Length, m_lccError, true},
+        {Field::SecondLength, m_lcc2Error, true},  {Field::LastPeriod, m_ddrError, false},
+        {Field::Cycle, m_cycleError, true},        {Field::AssistedDate, m_artDateError, false},
+        {Field::Children, m_childrenError, true},
+    };
+    for (const Place &place : places) {
         // The first refusal of a field is the one it shows.
-        QString text;
-        for (const SheetProblem &problem : problems) {
-            if (problem.field == field) {
-                text = problem.text;
-                break;
-            }
-        }
-        QLabel *label = errorLabelFor(field);
-        label->setText(text);
-        if (label != m_scanDateError && label != m_ddrError && label != m_artDateError)
-            label->setVisible(!text.isEmpty());
+        const auto problem =
+            std::find_if(problems.begin(), problems.end(),
+                         [&place](const SheetProblem &p) { return p.field == place.field; });
+        const QString text = problem == problems.end() ? QString() : problem->text;
+        place.label->setText(text);
+        if (place.hiddenWhenEmpty)
+            place.label->setVisible(!text.isEmpty());
     }
 }
 

@@ -64,7 +64,6 @@ private:
     void buildChildren();
     void describeForScreenReaders();
     void enableDependentInputs();
-    QLabel *errorLabelFor(DatingSheetError::Field field) const;
 
     QGroupBox *m_scanGroup = nullptr;
     QGroupBox *m_lastPeriodGroup = nullptr;

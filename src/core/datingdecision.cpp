@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+#include <cmath>
+
 namespace tavelor {
 
 QDate StartFromAssistedConception(AssistedConception kind, QDate date) {
@@ -33,15 +35,23 @@ QDate TermDate(QDate start) {
     return AddMonths(start, 9);
 }
 
-double LengthDiscordancePercent(int first, int second) {
-    const int larger = qMax(first, second);
+double LengthDiscordancePercent(double first, double second) {
+    const double larger = qMax(first, second);
     return larger > 0 ? 100.0 * qAbs(first - second) / larger : 0.0;
 }
 
-bool DiscordantTwins(int first, int second) {
-    // In whole numbers: (larger - smaller) * 100 >= 10 * larger.
-    const int larger = qMax(first, second);
-    return qAbs(first - second) * 100 >= TwinDiscordanceNoticePercent * larger;
+bool DiscordantTwins(double first, double second) {
+    // In tenths of a millimetre, whole numbers: (larger - smaller) * 100 >= 10 * larger.
+    const qint64 a = std::llround(first * 10);
+    const qint64 b = std::llround(second * 10);
+    return qAbs(a - b) * 100 >= TwinDiscordanceNoticePercent * qMax(a, b);
+}
+
+const ScanCorrectionThreshold &ThresholdAt(GestationalAge ageAtScan) {
+    for (const ScanCorrectionThreshold &threshold : ScanCorrectionThresholds)
+        if (!threshold.to || ageAtScan <= *threshold.to)
+            return threshold;
+    return ScanCorrectionThresholds.back();
 }
 
 DatingDecision DecideDating(const DecisionInputs &inputs) {
@@ -54,26 +64,35 @@ DatingDecision DecideDating(const DecisionInputs &inputs) {
         decision.gapDays = gap;
     };
     if (inputs.assistedStart) {
-        if (inputs.scanStart)
+        if (inputs.scanStart) {
+            const int gap = int(inputs.assistedStart->daysTo(*inputs.scanStart));
             retain(DatingSource::AssistedConception, *inputs.assistedStart,
-                   Rule::AssistedConceptionBesideScan,
-                   int(inputs.assistedStart->daysTo(*inputs.scanStart)));
-        else
+                   Rule::AssistedConceptionBesideScan, gap);
+            decision.threshold = ThresholdAt(AgeOn(*inputs.assistedStart, inputs.scanDate));
+            decision.assistedFarFromScan = qAbs(gap) > decision.threshold->days;
+        } else {
             retain(DatingSource::AssistedConception, *inputs.assistedStart,
                    Rule::AssistedConception);
+        }
     } else if (inputs.lastPeriodStart && inputs.scanStart) {
         const int gap = int(inputs.lastPeriodStart->daysTo(*inputs.scanStart));
-        if (!inputs.lastPeriodReliable)
+        if (!inputs.lastPeriodReliable) {
             retain(DatingSource::Scan, *inputs.scanStart, Rule::LastPeriodUnreliable, gap);
-        else if (qAbs(gap) <= ScanCorrectionThresholdDays)
-            retain(DatingSource::LastPeriod, *inputs.lastPeriodStart,
-                   Rule::LastPeriodWithinThreshold, gap);
-        else
-            retain(DatingSource::Scan, *inputs.scanStart, Rule::ScanBeyondThreshold, gap);
+        } else {
+            decision.threshold = ThresholdAt(AgeOn(*inputs.lastPeriodStart, inputs.scanDate));
+            if (qAbs(gap) <= decision.threshold->days)
+                retain(DatingSource::LastPeriod, *inputs.lastPeriodStart,
+                       Rule::LastPeriodWithinThreshold, gap);
+            else
+                retain(DatingSource::Scan, *inputs.scanStart, Rule::ScanBeyondThreshold, gap);
+        }
     } else if (inputs.scanStart) {
         retain(DatingSource::Scan, *inputs.scanStart, Rule::ScanAlone);
     } else if (inputs.lastPeriodStart) {
-        retain(DatingSource::LastPeriod, *inputs.lastPeriodStart, Rule::LastPeriodOutsideDomain);
+        retain(DatingSource::LastPeriod, *inputs.lastPeriodStart,
+               inputs.measured ? Rule::LastPeriodOutsideDomain : Rule::LastPeriodAlone);
+    } else {
+        decision.rule = inputs.measured ? Rule::NothingOutsideDomain : Rule::NothingGiven;
     }
 
     const auto add = [&decision](DatingSource source, const std::optional<QDate> &start) {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "gestationalage.h"
+
 #include <QDate>
 #include <QList>
 
+#include <array>
 #include <optional>
 
 namespace tavelor {
@@ -44,22 +47,38 @@ inline constexpr int UsualCycleDays = 28;
 // amenorrhoea), as the main window's "Idéalement" delivery date.
 QDate TermDate(QDate start);
 
-// French practice corrects the term from the scan only when the scan and the
-// last period disagree by more than 7 days (Grange G et al., J Gynecol Obstet
-// Biol Reprod 2003;32:221-6).
-inline constexpr int ScanCorrectionThresholdDays = 7;
+// How far a measurement may differ from a reliable last period before it
+// replaces it, by the age at the scan by that last period (American College of
+// Obstetricians and Gynecologists, Committee Opinion 700, "Methods for
+// estimating the due date", 2017, Table 1). Its 9+0 to 13+6 row is the French
+// 7-day rule (Grange G et al., J Gynecol Obstet Biol Reprod 2003;32:221-6).
+struct ScanCorrectionThreshold {
+    GestationalAge from;
+    std::optional<GestationalAge> to; // none: every later age
+    int days;                         // the measurement holds beyond this many days
+};
+inline constexpr std::array<ScanCorrectionThreshold, 5> ScanCorrectionThresholds{{
+    {GestationalAge::Weeks(0), GestationalAge::Weeks(8, 6), 5},
+    {GestationalAge::Weeks(9), GestationalAge::Weeks(15, 6), 7},
+    {GestationalAge::Weeks(16), GestationalAge::Weeks(21, 6), 10},
+    {GestationalAge::Weeks(22), GestationalAge::Weeks(27, 6), 14},
+    {GestationalAge::Weeks(28), std::nullopt, 21},
+}};
+const ScanCorrectionThreshold &ThresholdAt(GestationalAge ageAtScan);
 
 // Twins are dated on the larger crown-rump length; a discordance of 10 % or more
 // ((larger - smaller) / larger) calls for a specialist's opinion (ISUOG Practice
 // Guidelines: role of ultrasound in twin pregnancy, Khalil A et al., Ultrasound
 // Obstet Gynecol 2016;47:247-63).
 inline constexpr int TwinDiscordanceNoticePercent = 10;
-double LengthDiscordancePercent(int first, int second);
-bool DiscordantTwins(int first, int second);
+double LengthDiscordancePercent(double first, double second);
+bool DiscordantTwins(double first, double second);
 
 // The starts of pregnancy a practitioner has for one pregnancy.
 struct DecisionInputs {
-    std::optional<QDate> scanStart; // none when the length is outside the formula's domain
+    QDate scanDate;
+    std::optional<QDate> scanStart; // none when nothing measured can date
+    bool measured = false;          // a measurement was given, datable or not
     std::optional<QDate> lastPeriodStart;
     bool lastPeriodReliable = true;
     std::optional<QDate> assistedStart;
@@ -74,29 +93,36 @@ struct DatingCandidate {
 // Which date holds, and by which rule.
 struct DatingDecision {
     enum class Rule {
-        AssistedConception,           // no scan to compare it with
+        AssistedConception,           // nothing measured can date
         AssistedConceptionBesideScan, // gapDays: the scan's start minus the retained one
         LastPeriodUnreliable,         // gapDays: the scan's start minus the last period's
         LastPeriodWithinThreshold,    // likewise
         ScanBeyondThreshold,          // likewise
         ScanAlone,
-        LastPeriodOutsideDomain, // the length is outside the reference formula's domain
+        LastPeriodAlone,         // nothing measured
+        LastPeriodOutsideDomain, // a measurement that cannot date
         NothingOutsideDomain,
+        NothingGiven,
     };
     std::optional<DatingSource> source; // none: nothing can be retained
     QDate start;
-    Rule rule = Rule::NothingOutsideDomain;
+    Rule rule = Rule::NothingGiven;
     int gapDays = 0;
+    // The threshold the scan was held to, when it was compared with a date.
+    std::optional<ScanCorrectionThreshold> threshold;
+    // An assisted conception this far from the scan is most likely mistyped.
+    bool assistedFarFromScan = false;
     // One per date given, in the order scan, last period, assisted conception.
     QList<DatingCandidate> candidates;
 };
 
 // 1. An assisted conception's date holds: the most exact there is.
-// 2. Else a reliable last period holds when the scan differs from it by 7 days
-//    or less, either way.
-// 3. Else the scan holds (no last period, an unreliable one, or more than 7 days).
-// 4. Without a scan (length outside the formula's domain) the last period or the
-//    assisted date holds if given; else nothing does.
+// 2. Else a reliable last period holds while the measurement differs from it by
+//    no more than the threshold for the age at the scan, either way.
+// 3. Else the measurement holds (no last period, an unreliable one, or beyond
+//    the threshold).
+// 4. Without a measurement that can date, the last period or the assisted date
+//    holds if given; else nothing does.
 DatingDecision DecideDating(const DecisionInputs &inputs);
 
 } // namespace tavelor

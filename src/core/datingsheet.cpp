@@ -6,12 +6,25 @@
 
 namespace tavelor {
 
+std::optional<QDate> DatingSheet::scanStart() const {
+    if (measure == DatingMeasure::Length && reference().inDomain)
+        return reference().start;
+    if (measure == DatingMeasure::HeadCircumference && hc->inDomain)
+        return hc->start;
+    return std::nullopt;
+}
+
 bool DatingSheet::beyondFirstTrimester() const {
-    return lcc > FirstTrimesterMaximumLcc;
+    return lcc && *lcc > DatingMaximumLcc;
 }
 
 bool DatingSheet::discordantTwins() const {
-    return inputs.secondLcc && DiscordantTwins(inputs.lcc, *inputs.secondLcc);
+    return discordancePercent && DiscordantTwins(*inputs.lcc, *inputs.secondLcc);
+}
+
+bool DatingSheet::earlyDating() const {
+    return decision.source == DatingSource::Scan && measure == DatingMeasure::Length &&
+           *lcc < EarlyDatingLcc;
 }
 
 bool DatingSheet::farFromReference(const FormulaReading &reading) const {
@@ -38,8 +51,10 @@ QList<DatingSheetError> InputProblems(const DatingInputs &in) {
     using Field = DatingSheetError::Field;
     using Kind = DatingSheetError::Kind;
     QList<DatingSheetError> problems;
-    const auto length = [&problems](Field field, int lcc) {
-        if (lcc < LccMinimum || lcc > LccMaximum)
+    const auto length = [&problems](Field field, const std::optional<double> &lcc) {
+        if (lcc && *lcc > LccMaximum)
+            problems.append({field, Kind::AboveRange});
+        else if (lcc && *lcc < LccMinimum)
             problems.append({field, Kind::OutOfRange});
     };
     // A date of the pregnancy lies within the scan's reach and not after the scan.
@@ -51,8 +66,10 @@ QList<DatingSheetError> InputProblems(const DatingInputs &in) {
     };
     date(Field::ScanDate, in.scanDate);
     length(Field::Length, in.lcc);
-    if (in.secondLcc)
-        length(Field::SecondLength, *in.secondLcc);
+    if (in.twins)
+        length(Field::SecondLength, in.secondLcc);
+    if (in.headCircumference && *in.headCircumference <= 0)
+        problems.append({Field::HeadCircumference, Kind::OutOfRange});
     if (in.lastPeriod) {
         date(Field::LastPeriod, *in.lastPeriod);
         if (in.cycleDays < ShortestCycleDays || in.cycleDays > LongestCycleDays)
@@ -70,32 +87,55 @@ namespace {
 DatingSheet sheetFor(const DatingInputs &inputs) {
     DatingSheet sheet;
     sheet.inputs = inputs;
-    sheet.lcc = inputs.secondLcc ? qMax(inputs.lcc, *inputs.secondLcc) : inputs.lcc;
+    const bool twoLengths = inputs.twins && inputs.lcc && inputs.secondLcc;
+    // Twins are dated on the larger length, whichever was measured.
+    sheet.lcc = inputs.lcc;
+    if (inputs.twins && inputs.secondLcc && (!sheet.lcc || *inputs.secondLcc > *sheet.lcc))
+        sheet.lcc = inputs.secondLcc;
     sheet.scanDate = inputs.scanDate;
     sheet.today = inputs.today;
-    if (inputs.secondLcc)
-        sheet.discordancePercent = LengthDiscordancePercent(inputs.lcc, *inputs.secondLcc);
+    if (twoLengths)
+        sheet.discordancePercent = LengthDiscordancePercent(*inputs.lcc, *inputs.secondLcc);
     const qint64 sinceScan = inputs.scanDate.daysTo(inputs.today);
     const DatingFormula &reference = Formula(inputs.reference);
-    const int referenceDays = reference.covers(sheet.lcc) ? reference.days(sheet.lcc) : 0;
+    const bool datableLength = sheet.lcc && *sheet.lcc <= DatingMaximumLcc;
+    const int referenceDays =
+        datableLength && reference.covers(*sheet.lcc) ? reference.days(*sheet.lcc) : 0;
 
     for (std::size_t i = 0; i < sheet.readings.size(); ++i) {
         const DatingFormula &formula = DatingFormulas()[i];
         FormulaReading &reading = sheet.readings[i];
         reading.formula = &formula;
-        reading.inDomain = formula.covers(sheet.lcc);
+        reading.inDomain = datableLength && formula.covers(*sheet.lcc);
         if (!reading.inDomain)
             continue;
-        reading.daysAtScan = formula.days(sheet.lcc);
+        reading.daysAtScan = formula.days(*sheet.lcc);
         reading.start = StartForAge(inputs.scanDate, {reading.daysAtScan});
         reading.daysToday = reading.daysAtScan + int(sinceScan);
         reading.differenceWithReference =
-            reference.covers(sheet.lcc) ? reading.daysAtScan - referenceDays : 0;
+            reference.covers(*sheet.lcc) ? reading.daysAtScan - referenceDays : 0;
     }
+    if (inputs.headCircumference) {
+        HeadCircumferenceReading hc;
+        hc.hc = *inputs.headCircumference;
+        if (const auto days = HeadCircumferenceDays(hc.hc)) {
+            hc.inDomain = true;
+            hc.daysAtScan = *days;
+            hc.start = StartForAge(inputs.scanDate, {*days});
+            hc.daysToday = *days + int(sinceScan);
+        }
+        sheet.hc = hc;
+    }
+    // The length dates up to 84 mm; beyond, or without one, the head does.
+    if (sheet.hc && !datableLength)
+        sheet.measure = DatingMeasure::HeadCircumference;
+    else if (sheet.lcc)
+        sheet.measure = DatingMeasure::Length;
 
     DecisionInputs decide;
-    if (sheet.reference().inDomain)
-        decide.scanStart = sheet.reference().start;
+    decide.scanDate = inputs.scanDate;
+    decide.scanStart = sheet.scanStart();
+    decide.measured = sheet.measure != DatingMeasure::None;
     if (inputs.lastPeriod)
         decide.lastPeriodStart = StartFromLastPeriod(*inputs.lastPeriod, inputs.cycleDays);
     decide.lastPeriodReliable = inputs.lastPeriodReliable;
@@ -103,24 +143,26 @@ DatingSheet sheetFor(const DatingInputs &inputs) {
         decide.assistedStart = StartFromAssistedConception(inputs.assisted, inputs.assistedDate);
     sheet.decision = DecideDating(decide);
 
-    if (sheet.retained()) {
-        sheet.term = TermDate(sheet.decision.start);
-        sheet.daysToday = AgeOn(sheet.decision.start, inputs.today).days;
-        sheet.table = DatesTableFor(sheet.decision.start);
-        sheet.calendar = PregnancyCalendar(sheet.decision.start, inputs.secondLcc ? 2 : 1,
-                                           inputs.childrenInHome);
-    } else {
+    if (!sheet.retained()) {
         sheet.table = EmptyDatesTable();
+        return sheet;
     }
-    QList<int> lengths{sheet.lcc};
-    if (inputs.secondLcc)
-        lengths << qMin(inputs.lcc, *inputs.secondLcc);
-    for (const int lcc : lengths) {
-        if (!reference.covers(lcc))
-            continue;
-        const int days = reference.days(lcc);
-        sheet.chartPoints.append({lcc, days, ClassifyAge(lcc, days)});
-    }
+    sheet.term = TermDate(sheet.decision.start);
+    sheet.daysToday = AgeOn(sheet.decision.start, inputs.today).days;
+    sheet.table = DatesTableFor(sheet.decision.start);
+    sheet.calendar =
+        PregnancyCalendar(sheet.decision.start, inputs.twins ? 2 : 1, inputs.childrenInHome);
+    const int ageAtScan = AgeOn(sheet.decision.start, inputs.scanDate).days;
+    const bool datedOnLength =
+        sheet.decision.source == DatingSource::Scan && sheet.measure == DatingMeasure::Length;
+    QList<double> lengths;
+    if (sheet.lcc)
+        lengths << *sheet.lcc;
+    if (twoLengths)
+        lengths << qMin(*inputs.lcc, *inputs.secondLcc);
+    for (qsizetype i = 0; i < lengths.size(); ++i)
+        sheet.chartPoints.append({lengths[i], ageAtScan, ClassifyLength(lengths[i], ageAtScan),
+                                  datedOnLength && i == 0});
     return sheet;
 }
 

@@ -6,6 +6,7 @@
 #include "gestationalage.h"
 #include "intergrowth.h"
 #include "pregnancycalendar.h"
+#include "recalculation.h"
 
 #include <QDate>
 #include <QList>
@@ -37,8 +38,24 @@ QDate EarliestScanDate(QDate today);
 // number outside its range.
 class DatingSheetError : public std::invalid_argument {
 public:
-    enum class Field { ScanDate, Length, SecondLength, LastPeriod, Cycle, AssistedDate, Children };
-    enum class Kind { DateInvalid, DateInFuture, DateTooOld, DateAfterScan, OutOfRange };
+    enum class Field {
+        ScanDate,
+        Length,
+        SecondLength,
+        HeadCircumference,
+        LastPeriod,
+        Cycle,
+        AssistedDate,
+        Children
+    };
+    enum class Kind {
+        DateInvalid,
+        DateInFuture,
+        DateTooOld,
+        DateAfterScan,
+        OutOfRange,
+        AboveRange
+    };
     DatingSheetError(Field field, Kind kind)
         : std::invalid_argument("refused dating input")
         , m_field(field)
@@ -51,13 +68,29 @@ private:
     Kind m_kind;
 };
 
-// Everything the practitioner enters on the sheet.
+// A crown-rump length dates a pregnancy within the reference formula's domain
+// and up to 84 mm only (ISUOG Practice Guidelines, Salomon LJ et al.,
+// Ultrasound Obstet Gynecol 2013;41:102-13; CNGOF, recommandations pour la
+// pratique clinique 2011); beyond, the head circumference dates. Under 45 mm
+// the dating is early and must be confirmed at the first-trimester scan.
+inline constexpr double DatingMaximumLcc = FirstTrimesterMaximumLcc;
+inline constexpr double EarlyDatingLcc = FirstTrimesterMinimumLcc;
+
+// The reference formula of a new installation: French dating uses Robinson
+// (CNGOF 2011 expert text, Sénat MV & Subtil D; Comité national technique de
+// l'échographie de dépistage prénatal, rapport 2005).
+inline constexpr DatingFormula::Id DefaultReference = DatingFormula::Id::Robinson;
+
+// Everything the practitioner enters on the sheet. Lengths are in millimetres
+// to a tenth; an absent one was not measured.
 struct DatingInputs {
     QDate today;
     QDate scanDate;
-    int lcc = 0;
-    std::optional<int> secondLcc; // twins
-    DatingFormula::Id reference = DatingFormula::Id::Wisser;
+    std::optional<double> lcc;
+    bool twins = false;
+    std::optional<double> secondLcc;
+    std::optional<double> headCircumference; // the larger head for twins
+    DatingFormula::Id reference = DefaultReference;
     std::optional<QDate> lastPeriod;
     int cycleDays = UsualCycleDays;
     bool lastPeriodReliable = true;
@@ -69,7 +102,7 @@ struct DatingInputs {
 // One formula's reading of the scan.
 struct FormulaReading {
     const DatingFormula *formula = nullptr;
-    bool inDomain = false;
+    bool inDomain = false; // a length within the formula's domain and the dating range
     // The rest holds only within the domain.
     int daysAtScan = 0;
     QDate start;                     // of pregnancy: the scan date less the age at the scan
@@ -77,28 +110,42 @@ struct FormulaReading {
     int differenceWithReference = 0; // days, this formula minus the reference formula
 };
 
+// The head circumference's reading of the scan.
+struct HeadCircumferenceReading {
+    double hc = 0;
+    bool inDomain = false;
+    int daysAtScan = 0;
+    QDate start;
+    int daysToday = 0;
+};
+
+// What the scan's dating rests on.
+enum class DatingMeasure { None, Length, HeadCircumference };
+
 // Everything the dating sheet shows for one pregnancy.
 struct DatingSheet {
     DatingInputs inputs;
-    int lcc = 0; // the length the scan is dated on: the larger of twins
+    std::optional<double> lcc; // the length the scan is dated on: the larger of twins
     QDate scanDate;
     QDate today;
-    std::optional<double> discordancePercent; // twins only
-    std::array<FormulaReading, 3> readings;   // in the order of DatingFormulas()
+    std::optional<double> discordancePercent;    // twins with both lengths only
+    std::array<FormulaReading, 3> readings;      // in the order of DatingFormulas()
+    std::optional<HeadCircumferenceReading> hc;  // when one was measured
+    DatingMeasure measure = DatingMeasure::None; // the length, or the head beyond 84 mm
     DatingDecision decision;
     // Of the retained start; empty (and the table blank) when none is retained.
     QDate term;
     int daysToday = 0;
     DatesTable table;
     QList<CalendarEvent> calendar; // the follow-up from the retained start
-    // Each embryo's point on the chart: its length and its age at the scan by the
-    // reference formula (none outside the formula's domain), and where that age
-    // lies among the INTERGROWTH-21st centiles; the dated embryo first. 62 mm at
-    // 12+3 (Wisser) lies between the 10th and the 50th centile.
+    // Each embryo's point on the chart: its length at its age on the scan day by
+    // the retained start, and where that length lies among the INTERGROWTH-21st
+    // size centiles; the larger first. None without a retained start.
     struct ChartPoint {
-        int lcc = 0;
+        double lcc = 0;
         int ageDays = 0;
         CentileBand band = CentileBand::OutOfDomain;
+        bool datedOnIt = false; // the retained dating is this very measurement
     };
     QList<ChartPoint> chartPoints;
 
@@ -106,6 +153,8 @@ struct DatingSheet {
     const FormulaReading &wisser() const { return reading(DatingFormula::Id::Wisser); }
     const FormulaReading &reference() const { return reading(inputs.reference); }
     bool retained() const { return decision.source.has_value(); }
+    // The measurement's start of pregnancy, when it can date.
+    std::optional<QDate> scanStart() const;
 
     // What must not be read as it stands. An age past 42 weeks today means the
     // scan date is wrong (no age today is given then); past the first
@@ -114,6 +163,10 @@ struct DatingSheet {
     bool pastProlongedToday() const { return retained() && PastProlonged(daysToday); }
     bool beyondFirstTrimester() const;
     bool discordantTwins() const;
+    // A dating to be confirmed at the first-trimester scan: on a length under
+    // 45 mm, or on the last period alone.
+    bool earlyDating() const;
+    bool lastPeriodAlone() const { return decision.rule == DatingDecision::Rule::LastPeriodAlone; }
     // A second opinion at least NoticeThresholdDays from the reference formula.
     bool farFromReference(const FormulaReading &reading) const;
 };

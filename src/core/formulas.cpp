@@ -28,10 +28,10 @@ double DatingFormula::exactDays(double lcc) const {
     return 0;
 }
 
-int DatingFormula::days(int lcc) const {
-    // Wisser goes through the main window's own computation, so both agree to
-    // the last bit.
-    if (id == Id::Wisser)
+int DatingFormula::days(double lcc) const {
+    // A whole length goes through the main window's own computation, so both
+    // agree to the last bit.
+    if (id == Id::Wisser && lcc == std::floor(lcc))
         return WisserDays(std::int16_t(lcc));
     const double exact = exactDays(lcc);
     return rounding == Rounding::Nearest ? int(std::lround(exact)) : int(std::floor(exact));

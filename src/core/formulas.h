@@ -24,11 +24,12 @@ struct DatingFormula {
     int maximumLcc;
     Rounding rounding;
 
-    bool covers(int lcc) const { return lcc >= minimumLcc && lcc <= maximumLcc; }
+    bool covers(double lcc) const { return lcc >= minimumLcc && lcc <= maximumLcc; }
     // The formula's value before rounding.
     double exactDays(double lcc) const;
-    // Whole days, rounded as the formula's authors round.
-    int days(int lcc) const;
+    // Whole days, rounded as the formula's authors round; lengths are measured to
+    // a tenth of a millimetre.
+    int days(double lcc) const;
 };
 
 // Wisser first; the others give a second opinion.

@@ -51,21 +51,27 @@ QList<SheetFact> SheetFacts(const SheetDocument &document) {
     const DatingSheet &sheet = document.sheet;
     const DatingInputs &in = sheet.inputs;
     const FormulaReading &reference = sheet.reference();
-    const auto mm = [](int lcc) {
-        return IntegerText(lcc) + QStringLiteral(" mm");
+    const auto mm = [](const std::optional<double> &length) {
+        return length ? MillimetresText(*length) + QStringLiteral(" mm")
+                      : QStringLiteral("non mesurée");
     };
     QList<SheetFact> facts{
         {QStringLiteral("Date de l'échographie"), ShortDateText(sheet.scanDate)},
         {QStringLiteral("LCC"), mm(in.lcc)},
     };
-    if (in.secondLcc) {
-        facts.append({QStringLiteral("LCC du 2e embryon"), mm(*in.secondLcc)});
-        facts.append({QStringLiteral("Discordance"), DiscordanceText(*sheet.discordancePercent)});
+    if (in.twins) {
+        facts.append({QStringLiteral("LCC du 2e embryon"), mm(in.secondLcc)});
+        if (sheet.discordancePercent)
+            facts.append(
+                {QStringLiteral("Discordance"), DiscordanceText(*sheet.discordancePercent)});
     }
+    if (sheet.hc)
+        facts.append({QStringLiteral("Périmètre céphalique"), mm(sheet.hc->hc)});
     facts.append({QStringLiteral("Formule de référence"), reference.formula->name});
-    if (reference.inDomain) {
-        facts.append({QStringLiteral("Âge à l'échographie"), AgeText(reference.daysAtScan)});
-        facts.append({QStringLiteral("Date estimée de conception"), LongDateText(reference.start)});
+    if (const auto start = sheet.scanStart()) {
+        facts.append(
+            {QStringLiteral("Âge à l'échographie"), AgeText(AgeOn(*start, sheet.scanDate).days)});
+        facts.append({QStringLiteral("Date estimée de conception"), LongDateText(*start)});
     }
     if (in.lastPeriod)
         facts.append({QStringLiteral("DDR"), LastPeriodText(in)});
@@ -105,8 +111,10 @@ QList<QStringList> CandidateRows(const DatingSheet &sheet) {
                              QStringLiteral("Écart")}};
     for (const DatingCandidate &candidate : sheet.decision.candidates) {
         const QString age = AgeTodayText(AgeOn(candidate.start, sheet.today).days);
-        rows.append({SourceText(candidate.source), ShortDateText(candidate.start),
-                     age.isEmpty() ? QStringLiteral("—") : age,
+        const bool onHead = candidate.source == DatingSource::Scan &&
+                            sheet.measure == DatingMeasure::HeadCircumference;
+        rows.append({onHead ? QStringLiteral("Échographie (PC)") : SourceText(candidate.source),
+                     ShortDateText(candidate.start), age.isEmpty() ? QStringLiteral("—") : age,
                      ShortDateText(TermDate(candidate.start)),
                      sheet.retained() ? DifferenceText(candidate.gapDays) : QString()});
     }
@@ -133,6 +141,17 @@ QList<QStringList> FormulaRows(const DatingSheet *sheet) {
         else
             rows.append({formula.name, QStringLiteral("hors domaine"), QString(), QString(),
                          DomainText(formula)});
+    }
+    if (sheet && sheet->hc) {
+        const HeadCircumferenceReading &hc = *sheet->hc;
+        const QString domain = QStringLiteral("%1–%2 SA")
+                                   .arg(WeeksPlusDaysText({HeadCircumferenceFirstDay}),
+                                        WeeksPlusDaysText({HeadCircumferenceLastDay}));
+        const QString name = QStringLiteral("PC INTERGROWTH-21st (2016)");
+        if (hc.inDomain)
+            rows.append({name, AgeText(hc.daysAtScan), ShortDateText(hc.start), QString(), domain});
+        else
+            rows.append({name, QStringLiteral("hors domaine"), QString(), QString(), domain});
     }
     return rows;
 }

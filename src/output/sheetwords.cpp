@@ -109,9 +109,14 @@ QString RefusalText(DatingSheetError::Kind kind, DatingSheetError::Field field) 
         return field == Field::LastPeriod
                    ? QStringLiteral("La DDR doit précéder l'échographie")
                    : QStringLiteral("La conception assistée doit précéder l'échographie");
+    case Kind::AboveRange:
+        return QStringLiteral("LCC au-delà de %1 mm : mesurer le périmètre céphalique")
+            .arg(LccMaximum);
     case Kind::OutOfRange:
         break;
     }
+    if (field == Field::HeadCircumference)
+        return QStringLiteral("PC en millimètres");
     if (field == Field::Cycle)
         return QStringLiteral("Cycle de %1 à %2 jours")
             .arg(ShortestCycleDays)
@@ -121,13 +126,48 @@ QString RefusalText(DatingSheetError::Kind kind, DatingSheetError::Field field) 
     return QStringLiteral("LCC de %1 à %2 mm").arg(LccMinimum).arg(LccMaximum);
 }
 
-QString ReasonText(const DatingSheet &sheet) {
-    return ReasonText(sheet.decision, *sheet.reference().formula, sheet.inputs.lastPeriodReliable);
+QString MillimetresText(double mm) {
+    return ProgramLocale().toString(mm, 'f', 1);
 }
 
-QString ReasonText(const DatingDecision &decision, const DatingFormula &reference,
-                   bool lastPeriodReliable) {
+QString ThresholdAgesText(const ScanCorrectionThreshold &threshold) {
+    if (!threshold.to)
+        return QStringLiteral("à partir de %1 SA").arg(WeeksPlusDaysText(threshold.from));
+    if (threshold.from.days == 0)
+        return QStringLiteral("jusqu'à %1 SA").arg(WeeksPlusDaysText(*threshold.to));
+    return QStringLiteral("de %1 à %2 SA")
+        .arg(WeeksPlusDaysText(threshold.from), WeeksPlusDaysText(*threshold.to));
+}
+
+namespace {
+
+// What was measured and could not date.
+QString undatableMeasureText(const DatingSheet &sheet) {
+    if (sheet.measure == DatingMeasure::HeadCircumference)
+        return QStringLiteral("PC hors du domaine INTERGROWTH-21st (%1 à %2 SA)")
+            .arg(WeeksPlusDaysText({HeadCircumferenceFirstDay}),
+                 WeeksPlusDaysText({HeadCircumferenceLastDay}));
+    if (sheet.beyondFirstTrimester())
+        return QStringLiteral("LCC au-delà de %1 mm sans périmètre céphalique")
+            .arg(FirstTrimesterMaximumLcc);
+    const DatingFormula &reference = *sheet.reference().formula;
+    return QStringLiteral("LCC hors du domaine de %1 (%2)")
+        .arg(reference.name, DomainText(reference));
+}
+
+QString thresholdText(const DatingDecision &decision) {
+    return QStringLiteral("seuil de %1 jours %2")
+        .arg(decision.threshold->days)
+        .arg(ThresholdAgesText(*decision.threshold));
+}
+
+} // namespace
+
+QString ReasonText(const DatingSheet &sheet) {
+    const DatingDecision &decision = sheet.decision;
     const QString gap = daysText(decision.gapDays);
+    const QString unreliable =
+        sheet.inputs.lastPeriodReliable ? QString() : QStringLiteral(", bien que non fiable");
     using Rule = DatingDecision::Rule;
     switch (decision.rule) {
     case Rule::AssistedConception:
@@ -142,27 +182,28 @@ QString ReasonText(const DatingDecision &decision, const DatingFormula &referenc
                               "datation échographique retenue.")
             .arg(gap);
     case Rule::LastPeriodWithinThreshold:
-        return QStringLiteral("Écart de %1 avec l'échographie (%2 jours ou moins) : "
+        return QStringLiteral("Écart de %1 avec l'échographie (%2) : "
                               "datation par la DDR retenue.")
-            .arg(gap)
-            .arg(ScanCorrectionThresholdDays);
+            .arg(gap, thresholdText(decision));
     case Rule::ScanBeyondThreshold:
-        return QStringLiteral("Écart de %1 avec la DDR (plus de %2 jours) : "
+        return QStringLiteral("Écart de %1 avec la DDR (au-delà du %2) : "
                               "datation échographique retenue.")
-            .arg(gap)
-            .arg(ScanCorrectionThresholdDays);
+            .arg(gap, thresholdText(decision));
     case Rule::ScanAlone:
         return QStringLiteral("Pas de DDR connue : datation échographique retenue.");
+    case Rule::LastPeriodAlone:
+        return QStringLiteral("Aucune mesure saisie : datation par la DDR retenue%1.")
+            .arg(unreliable);
     case Rule::LastPeriodOutsideDomain:
-        return QStringLiteral("LCC hors du domaine de %1 (%2) : datation par la DDR retenue%3.")
-            .arg(reference.name, DomainText(reference),
-                 lastPeriodReliable ? QString() : QStringLiteral(", bien que non fiable"));
+        return QStringLiteral("%1 : datation par la DDR retenue%2.")
+            .arg(undatableMeasureText(sheet), unreliable);
     case Rule::NothingOutsideDomain:
+        return QStringLiteral("%1 et aucune autre date : pas de datation retenue.")
+            .arg(undatableMeasureText(sheet));
+    case Rule::NothingGiven:
         break;
     }
-    return QStringLiteral("LCC hors du domaine de %1 (%2) et aucune autre date : "
-                          "pas de datation retenue.")
-        .arg(reference.name, DomainText(reference));
+    return QStringLiteral("Saisir une LCC, une DDR ou une date de conception assistée");
 }
 
 QString CentileBandText(CentileBand band) {
@@ -187,9 +228,10 @@ QString CentileBandText(CentileBand band) {
 
 QString CentileSentence(const DatingSheet::ChartPoint &point) {
     const GestationalAge age{point.ageDays};
-    return QStringLiteral("LCC %1 mm : %2 SA + %3 j, %4")
-        .arg(IntegerText(point.lcc), IntegerText(age.weeks()), IntegerText(age.dayOfWeek()),
-             CentileBandText(point.band));
+    return QStringLiteral("LCC %1 mm à %2 SA + %3 j : %4")
+        .arg(MillimetresText(point.lcc), IntegerText(age.weeks()), IntegerText(age.dayOfWeek()),
+             point.datedOnIt ? QStringLiteral("datation sur cette mesure")
+                             : CentileBandText(point.band));
 }
 
 QString NoticeText(const DatingSheet &sheet) {
@@ -219,6 +261,17 @@ QStringList WarningTexts(const DatingSheet &sheet) {
         warnings << QStringLiteral("Au-delà de %1 mm, la datation se fait sur le périmètre "
                                    "céphalique")
                         .arg(FirstTrimesterMaximumLcc);
+    if (sheet.earlyDating())
+        warnings << QStringLiteral("Datation précoce (LCC < %1 mm) : à confirmer à "
+                                   "l'échographie du 1er trimestre")
+                        .arg(FirstTrimesterMinimumLcc);
+    if (sheet.lastPeriodAlone())
+        warnings << QStringLiteral("Datation sur la DDR seule : à confirmer à l'échographie du "
+                                   "1er trimestre");
+    if (sheet.decision.assistedFarFromScan)
+        warnings << QStringLiteral("Écart de %1 entre la conception assistée et l'échographie : "
+                                   "vérifier les dates saisies")
+                        .arg(daysText(sheet.decision.gapDays));
     if (sheet.discordantTwins())
         warnings << QStringLiteral("Discordance de LCC ≥ %1 % : avis spécialisé à envisager")
                         .arg(TwinDiscordanceNoticePercent);

@@ -39,14 +39,17 @@ QString TypedDateProblemText(TypedDate::State state);
 QString RefusalText(DatingSheetError::Kind kind,
                     DatingSheetError::Field field = DatingSheetError::Field::ScanDate);
 
-// Why the retained date holds: one sentence naming the gap and the rule. The
-// reference formula is named when the length lies outside its domain.
-QString ReasonText(const DatingDecision &decision, const DatingFormula &reference,
-                   bool lastPeriodReliable);
+// "62,4": a length in millimetres to a tenth, the French comma.
+QString MillimetresText(double mm);
+// The ages a threshold holds for: "de 9+0 à 15+6 SA", "à partir de 28+0 SA".
+QString ThresholdAgesText(const ScanCorrectionThreshold &threshold);
+// Why the retained date holds: one sentence naming the gap, the threshold and
+// the rule; what could not date when nothing measured did.
 QString ReasonText(const DatingSheet &sheet);
 // "entre le 10e et le 50e centile INTERGROWTH-21st", "hors domaine INTERGROWTH-21st".
 QString CentileBandText(CentileBand band);
-// "LCC 62 mm : 12 SA + 3 j, entre le 10e et le 50e centile INTERGROWTH-21st".
+// "LCC 62,0 mm à 12 SA + 0 j : entre le 50e et le 90e centile INTERGROWTH-21st";
+// "… : datation sur cette mesure" for the length the dating rests on.
 QString CentileSentence(const DatingSheet::ChartPoint &point);
 // The formulas far from the reference, in one sentence; empty when none is.
 QString NoticeText(const DatingSheet &sheet);

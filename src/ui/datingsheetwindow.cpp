@@ -46,9 +46,9 @@ DatingSheetWindow::DatingSheetWindow(Services &services, QWidget *parent)
     m_calendar = new CalendarTab(m_inputs->childrenRow());
     m_chart = new LccChartWidget;
     m_tabs = named(new QTabWidget, "sheetTabs");
-    m_tabs->addTab(m_decision, QStringLiteral("Datation"));
-    m_tabs->addTab(m_calendar, QStringLiteral("Calendrier de la grossesse"));
-    m_tabs->addTab(m_chart, QStringLiteral("Courbe"));
+    m_tabs->addTab(m_decision, QStringLiteral("&Datation"));
+    m_tabs->addTab(m_calendar, QStringLiteral("Calendrier de la gr&ossesse"));
+    m_tabs->addTab(m_chart, QStringLiteral("Co&urbe"));
     m_notice = messageLabel("sheetNotice", WarningColour);
     m_warnings = messageLabel("sheetWarnings", WarningColour);
     m_status = messageLabel("sheetStatus", palette().color(QPalette::WindowText));
@@ -84,7 +84,7 @@ DatingSheetWindow::DatingSheetWindow(Services &services, QWidget *parent)
     connect(m_presenter, &SheetPresenter::sheetChanged, this, &DatingSheetWindow::showSheet);
 
     m_inputs->setReference(m_presenter->storedReference());
-    startNewDating(LccMinimum);
+    startNewDating(std::nullopt);
 }
 
 QLayout *DatingSheetWindow::buildButtons() {
@@ -106,7 +106,7 @@ QLayout *DatingSheetWindow::buildButtons() {
     return buttons;
 }
 
-void DatingSheetWindow::startNewDating(int lcc) {
+void DatingSheetWindow::startNewDating(std::optional<int> lcc) {
     m_inputs->reset(m_services.clock.Today(), lcc);
     m_tabs->setCurrentIndex(0);
     setStatus(QString());
@@ -128,7 +128,7 @@ void DatingSheetWindow::RefreshForNewDay() {
     refresh();
 }
 
-void DatingSheetWindow::openWith(int lcc) {
+void DatingSheetWindow::openWith(std::optional<int> lcc) {
     if (!isVisible())
         startNewDating(lcc);
     show();

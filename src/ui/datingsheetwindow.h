@@ -35,7 +35,7 @@ public:
     // Opening a closed sheet starts a new dating: the scan today, this length,
     // every other input at its default (the reference formula is a preference
     // and stays). An open sheet is only raised.
-    void openWith(int lcc);
+    void openWith(std::optional<int> lcc);
     // The day turned: today's bounds and today's age move on.
     void RefreshForNewDay();
     // What the sheet retains; none while an input is refused or nothing holds.
@@ -54,7 +54,7 @@ protected:
 
 private:
     QLayout *buildButtons();
-    void startNewDating(int lcc);
+    void startNewDating(std::optional<int> lcc);
     void refresh();
     void showSheet(const DatingSheet *sheet);
     void fitMessages();

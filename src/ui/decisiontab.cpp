@@ -123,9 +123,9 @@ void DecisionTab::show(const DatingSheet *sheet) {
         m_centile->clear();
         return;
     }
-    const FormulaReading &reference = sheet->reference();
-    m_ageAtScan->setText(reference.inDomain ? AgeText(reference.daysAtScan) : QString());
-    m_conception->setText(reference.inDomain ? LongDateText(reference.start) : QString());
+    const std::optional<QDate> scanStart = sheet->scanStart();
+    m_ageAtScan->setText(scanStart ? AgeText(AgeOn(*scanStart, sheet->scanDate).days) : QString());
+    m_conception->setText(scanStart ? LongDateText(*scanStart) : QString());
     m_retained->setText(sheet->retained() ? LongDateText(sheet->decision.start) : QString());
     m_retainedSource->setText(sheet->retained() ? SourceText(*sheet->decision.source) : QString());
     m_retainedReason->setText(ReasonText(*sheet));
@@ -138,7 +138,7 @@ void DecisionTab::show(const DatingSheet *sheet) {
     QStringList centiles;
     // Each sentence on two lines, so the column keeps its width.
     for (const DatingSheet::ChartPoint &point : sheet->chartPoints)
-        centiles << CentileSentence(point).replace(QStringLiteral(", "), QStringLiteral(",\n"));
+        centiles << CentileSentence(point).replace(QStringLiteral(" : "), QStringLiteral(" :\n"));
     m_centile->setText(centiles.join(u'\n'));
 }
 

@@ -400,7 +400,8 @@ void Form1::OpenDatingSheet() {
     // Built on first use only: nothing of it weighs on start-up.
     if (!m_datingSheet)
         m_datingSheet = std::make_unique<DatingSheetWindow>(m_services);
-    m_datingSheet->openWith(HScroll1->value());
+    // A length the main window has not dated is no measurement.
+    m_datingSheet->openWith(m_resultsShown ? std::optional<int>(HScroll1->value()) : std::nullopt);
 }
 
 bool Form1::eventFilter(QObject *watched, QEvent *event) {

@@ -10,7 +10,7 @@ LccChartWidget::LccChartWidget(QWidget *parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("sheetChart"));
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setAccessibleName(QStringLiteral("Courbe de la LCC selon l'âge gestationnel"));
+    setAccessibleName(QStringLiteral("Courbe de la LCC selon l'âge à l'échographie"));
 }
 
 void LccChartWidget::show(const DatingSheet *sheet) {

@@ -1,5 +1,7 @@
 #include "sheetinputs.h"
 
+#include "lengthbox.h"
+
 #include "core/recalculation.h"
 #include "datefield.h"
 #include "named.h"
@@ -41,8 +43,10 @@ SheetInputs::SheetInputs(QObject *parent)
 
     for (DateField *field : {m_scanDate, m_ddr, m_artDate})
         connect(field, &DateField::edited, this, &SheetInputs::edited);
-    for (QSpinBox *box : {m_lcc, m_lcc2, m_cycle, m_children})
+    for (QSpinBox *box : {m_cycle, m_children})
         connect(box, &QSpinBox::valueChanged, this, &SheetInputs::edited);
+    for (LengthBox *box : {m_lcc, m_lcc2, m_hc})
+        connect(box, &QDoubleSpinBox::valueChanged, this, &SheetInputs::edited);
     for (QCheckBox *box : {m_twins, m_ddrKnown, m_ddrReliable})
         connect(box, &QCheckBox::toggled, this, [this] {
             enableDependentInputs();
@@ -65,13 +69,18 @@ SheetInputs::SheetInputs(QObject *parent)
 void SheetInputs::buildScan() {
     m_scanDate = named(new DateField, "sheetScanDate");
     m_scanDateError = ColouredLabel("sheetScanDateError", WarningColour);
-    m_lcc = named(new QSpinBox, "sheetLcc");
-    m_lcc->setRange(LccMinimum, LccMaximum);
+    m_lcc = named(new LengthBox, "sheetLcc");
+    m_lcc->setToolTip(QStringLiteral("LCC en mm au dixième (« 62,4 ») ; vide : non mesurée"));
     m_lccError = quietError("sheetLccError");
     m_twins = named(new QCheckBox(QStringLiteral("Grossesse &gémellaire")), "sheetTwins");
-    m_lcc2 = named(new QSpinBox, "sheetLcc2");
-    m_lcc2->setRange(LccMinimum, LccMaximum);
+    m_lcc2 = named(new LengthBox, "sheetLcc2");
+    m_lcc2->setToolTip(QStringLiteral("LCC du 2e embryon en mm ; vide : non mesurée"));
     m_lcc2Error = quietError("sheetLcc2Error");
+    m_hc = named(new LengthBox, "sheetHc");
+    m_hc->setToolTip(QStringLiteral("Périmètre céphalique en mm, pour dater au-delà de %1 mm de "
+                                    "LCC ; pour des jumeaux, saisir le plus grand")
+                         .arg(FirstTrimesterMaximumLcc));
+    m_hcError = quietError("sheetHcError");
     m_discordance = ReadOnlyBox("sheetDiscordance");
     m_reference = named(new QComboBox, "sheetReference");
     for (const DatingFormula &formula : DatingFormulas())
@@ -79,7 +88,7 @@ void SheetInputs::buildScan() {
 
     m_scanGroup = named(new QGroupBox(QStringLiteral("Échographie")), "sheetScanGroup");
     auto *form = new QFormLayout(m_scanGroup);
-    form->addRow(BuddyLabel(QStringLiteral("&Date de l'échographie"), m_scanDate),
+    form->addRow(BuddyLabel(QStringLiteral("Date de l'éc&hographie"), m_scanDate),
                  WithError(m_scanDate, m_scanDateError));
     form->addRow(BuddyLabel(QStringLiteral("&LCC (mm)"), m_lcc), WithError(m_lcc, m_lccError));
     form->addRow(m_twins);
@@ -89,7 +98,9 @@ void SheetInputs::buildScan() {
     twins->addWidget(BuddyLabel(QStringLiteral("Discordance"), m_discordance));
     twins->addWidget(m_discordance);
     form->addRow(BuddyLabel(QStringLiteral("LCC du &2e embryon (mm)"), m_lcc2), twins);
-    form->addRow(BuddyLabel(QStringLiteral("F&ormule de référence"), m_reference), m_reference);
+    form->addRow(BuddyLabel(QStringLiteral("Périmètre céphali&que (mm)"), m_hc),
+                 WithError(m_hc, m_hcError));
+    form->addRow(BuddyLabel(QStringLiteral("For&mule de référence"), m_reference), m_reference);
 }
 
 void SheetInputs::buildLastPeriod() {
@@ -146,7 +157,7 @@ void SheetInputs::buildChildren() {
     m_children->setRange(0, MostChildrenInHome);
     m_childrenError = quietError("sheetChildrenError");
     auto *row = new QHBoxLayout;
-    row->addWidget(BuddyLabel(QStringLiteral("Enfants déjà à c&harge"), m_children));
+    row->addWidget(BuddyLabel(QStringLiteral("Enfants dé&jà à charge"), m_children));
     row->addWidget(m_children);
     row->addWidget(m_childrenError);
     row->addWidget(new QLabel(QStringLiteral("* selon la situation de la patiente")), 1);
@@ -159,6 +170,7 @@ void SheetInputs::describeForScreenReaders() {
         {m_lcc, "LCC en millimètres à l'échographie"},
         {m_twins, "Grossesse gémellaire"},
         {m_lcc2, "LCC du 2e embryon (mm)"},
+        {m_hc, "Périmètre céphalique en millimètres"},
         {m_discordance, "Discordance de LCC"},
         {m_reference, "Formule de référence"},
         {m_ddrKnown, "DDR connue"},
@@ -178,9 +190,11 @@ SheetDraft SheetInputs::draft() const {
     using Field = DatingSheetError::Field;
     SheetDraft draft;
     DatingInputs &inputs = draft.inputs;
-    inputs.lcc = m_lcc->value();
-    if (m_twins->isChecked())
-        inputs.secondLcc = m_lcc2->value();
+    inputs.lcc = m_lcc->length();
+    inputs.twins = m_twins->isChecked();
+    if (inputs.twins)
+        inputs.secondLcc = m_lcc2->length();
+    inputs.headCircumference = m_hc->length();
     inputs.reference = DatingFormulas()[std::size_t(m_reference->currentIndex())].id;
     inputs.cycleDays = m_cycle->value();
     inputs.lastPeriodReliable = m_ddrReliable->isChecked();
@@ -209,10 +223,10 @@ void SheetInputs::showProblems(const QList<SheetProblem> &problems) {
         bool hiddenWhenEmpty; // the refusals the controls' ranges already prevent
     };
     const Place places[] = {
-        {Field::ScanDate, m_scanDateError, false}, {Field::Length, m_lccError, true},
-        {Field::SecondLength, m_lcc2Error, true},  {Field::LastPeriod, m_ddrError, false},
-        {Field::Cycle, m_cycleError, true},        {Field::AssistedDate, m_artDateError, false},
-        {Field::Children, m_childrenError, true},
+        {Field::ScanDate, m_scanDateError, false},    {Field::Length, m_lccError, true},
+        {Field::SecondLength, m_lcc2Error, true},     {Field::HeadCircumference, m_hcError, true},
+        {Field::LastPeriod, m_ddrError, false},       {Field::Cycle, m_cycleError, true},
+        {Field::AssistedDate, m_artDateError, false}, {Field::Children, m_childrenError, true},
     };
     for (const Place &place : places) {
         // The first refusal of a field is the one it shows.
@@ -226,17 +240,18 @@ void SheetInputs::showProblems(const QList<SheetProblem> &problems) {
     }
 }
 
-void SheetInputs::reset(QDate today, int lcc) {
+void SheetInputs::reset(QDate today, std::optional<double> lcc) {
     {
         const QSignalBlocker quiet[] = {
             QSignalBlocker(m_scanDate), QSignalBlocker(m_lcc),         QSignalBlocker(m_twins),
             QSignalBlocker(m_lcc2),     QSignalBlocker(m_ddrKnown),    QSignalBlocker(m_ddr),
             QSignalBlocker(m_cycle),    QSignalBlocker(m_ddrReliable), QSignalBlocker(m_art),
-            QSignalBlocker(m_artDate),  QSignalBlocker(m_children)};
+            QSignalBlocker(m_artDate),  QSignalBlocker(m_children),    QSignalBlocker(m_hc)};
         m_scanDate->setDate(today);
-        m_lcc->setValue(lcc);
+        m_lcc->setLength(lcc);
         m_twins->setChecked(false);
-        m_lcc2->setValue(lcc);
+        m_lcc2->setLength(std::nullopt);
+        m_hc->setLength(std::nullopt);
         m_ddrKnown->setChecked(false);
         m_ddr->setDate(QDate());
         m_cycle->setValue(UsualCycleDays);

@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include <optional>
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -15,6 +17,7 @@ class QSpinBox;
 namespace tavelor {
 
 class DateField;
+class LengthBox;
 
 // What the practitioner enters on the dating sheet: the scan (twins and the
 // reference formula with it), the last period, an assisted conception, the
@@ -36,9 +39,9 @@ public:
     SheetDraft draft() const;
     // Each refusal beside its own field; fields not named are cleared.
     void showProblems(const QList<SheetProblem> &problems);
-    // A new dating: the scan today at this length, every other input at its
-    // default. The reference formula is a preference and stays.
-    void reset(QDate today, int lcc);
+    // A new dating: the scan today at this length (none: not measured), every
+    // other input at its default. The reference formula is a preference and stays.
+    void reset(QDate today, std::optional<double> lcc);
     void setReference(DatingFormula::Id id);
     // The days the date fields' calendars offer.
     void setCalendarRange(QDate earliest, QDate latest);
@@ -73,11 +76,13 @@ private:
 
     DateField *m_scanDate = nullptr;
     QLabel *m_scanDateError = nullptr;
-    QSpinBox *m_lcc = nullptr;
+    LengthBox *m_lcc = nullptr;
     QLabel *m_lccError = nullptr;
     QCheckBox *m_twins = nullptr;
-    QSpinBox *m_lcc2 = nullptr;
+    LengthBox *m_lcc2 = nullptr;
     QLabel *m_lcc2Error = nullptr;
+    LengthBox *m_hc = nullptr;
+    QLabel *m_hcError = nullptr;
     QLineEdit *m_discordance = nullptr;
     QComboBox *m_reference = nullptr;
     QCheckBox *m_ddrKnown = nullptr;

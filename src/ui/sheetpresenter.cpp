@@ -8,7 +8,7 @@ SheetPresenter::SheetPresenter(Clock &clock, PreferencesService &preferences, QO
     : QObject(parent)
     , m_clock(clock)
     , m_preferences(preferences)
-    , m_storedReference(preferences.referenceFormula().value_or(DatingFormula::Id::Wisser)) {}
+    , m_storedReference(preferences.referenceFormula().value_or(DefaultReference)) {}
 
 void SheetPresenter::chooseReference(DatingFormula::Id id) {
     m_preferences.setReferenceFormula(id);

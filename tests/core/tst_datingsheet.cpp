@@ -24,6 +24,11 @@ DatingFormula::Id formulaNamed(const QString &key) {
 
 const QDate Today(2024, 3, 1);
 
+// The main window's formula as the reference.
+Inputs wisserSheet(double lcc, QDate scan, QDate today) {
+    return Inputs(lcc, scan, today).reference(DatingFormula::Id::Wisser);
+}
+
 } // namespace
 
 class TestDatingSheet : public QObject {
@@ -67,19 +72,28 @@ void TestDatingSheet::publishedValues() {
     QFETCH(int, days);
     const DatingFormula::Id id = formulaNamed(formula);
     QCOMPARE(Formula(id).days(lcc), days);
-    // The sheet reads the same, with the age texts of the main window.
+    // The sheet reads the same within its dating range, with the age texts of
+    // the main window.
     const DatingSheet sheet = Inputs(lcc, Today, Today).sheet();
     const FormulaReading &reading = sheet.reading(id);
-    QVERIFY(reading.inDomain);
+    QCOMPARE(reading.inDomain, lcc <= DatingMaximumLcc);
+    if (!reading.inDomain)
+        return;
     QCOMPARE(reading.daysAtScan, days);
     QCOMPARE(AgeText(reading.daysAtScan), AgeText(days));
 }
 
 void TestDatingSheet::scanTodayIsTheMainWindow() {
     for (const QDate today : {Today, QDate(2023, 8, 9), QDate(2024, 12, 31)}) {
-        for (int lcc = LccMinimum; lcc <= LccMaximum; ++lcc) {
+        // Beyond 84 mm a length no longer dates: the sheet retains nothing.
+        for (int lcc = FirstTrimesterMaximumLcc + 1; lcc <= LccMaximum; ++lcc) {
+            const DatingSheet sheet = wisserSheet(lcc, today, today).sheet();
+            QVERIFY(!sheet.retained());
+            QCOMPARE(CellText(sheet.table[1].cells[2]), QString());
+        }
+        for (int lcc = LccMinimum; lcc <= FirstTrimesterMaximumLcc; ++lcc) {
             const Results main = ComputeResults(std::int16_t(lcc), today);
-            const DatingSheet sheet = Inputs(lcc, today, today).sheet();
+            const DatingSheet sheet = wisserSheet(lcc, today, today).sheet();
             const FormulaReading &wisser = sheet.wisser();
             QVERIFY(wisser.inDomain);
             QCOMPARE(wisser.daysAtScan, int(main.j));
@@ -106,8 +120,8 @@ void TestDatingSheet::earlierScanMovesTheDates_data() {
 void TestDatingSheet::earlierScanMovesTheDates() {
     QFETCH(int, lcc);
     QFETCH(int, daysAgo);
-    const DatingSheet now = Inputs(lcc, Today, Today).sheet();
-    const DatingSheet earlier = Inputs(lcc, Today.addDays(-daysAgo), Today).sheet();
+    const DatingSheet now = wisserSheet(lcc, Today, Today).sheet();
+    const DatingSheet earlier = wisserSheet(lcc, Today.addDays(-daysAgo), Today).sheet();
     for (std::size_t i = 0; i < now.readings.size(); ++i) {
         const FormulaReading &a = now.readings[i];
         const FormulaReading &b = earlier.readings[i];
@@ -128,23 +142,26 @@ void TestDatingSheet::earlierScanMovesTheDates() {
 
 void TestDatingSheet::domainEdges_data() {
     QTest::addColumn<QString>("formula");
-    QTest::addColumn<int>("lcc");
+    QTest::addColumn<double>("lcc");
     QTest::addColumn<bool>("inDomain");
-    QTest::newRow("Robinson 9") << "robinson" << 9 << false;
-    QTest::newRow("Robinson 10") << "robinson" << 10 << true;
-    QTest::newRow("Robinson 84") << "robinson" << 84 << true;
-    QTest::newRow("Robinson 85") << "robinson" << 85 << false;
-    QTest::newRow("INTERGROWTH 14") << "intergrowth" << 14 << false;
-    QTest::newRow("INTERGROWTH 15") << "intergrowth" << 15 << true;
-    QTest::newRow("INTERGROWTH 95") << "intergrowth" << 95 << true;
-    QTest::newRow("INTERGROWTH 96") << "intergrowth" << 96 << false;
-    QTest::newRow("Wisser 1") << "wisser" << 1 << true;
-    QTest::newRow("Wisser 100") << "wisser" << 100 << true;
+    // Each formula's own domain, and at most 84 mm for every one.
+    QTest::newRow("Robinson 9,9") << "robinson" << 9.9 << false;
+    QTest::newRow("Robinson 10") << "robinson" << 10.0 << true;
+    QTest::newRow("Robinson 84") << "robinson" << 84.0 << true;
+    QTest::newRow("Robinson 84,1") << "robinson" << 84.1 << false;
+    QTest::newRow("INTERGROWTH 14,9") << "intergrowth" << 14.9 << false;
+    QTest::newRow("INTERGROWTH 15") << "intergrowth" << 15.0 << true;
+    QTest::newRow("INTERGROWTH 84") << "intergrowth" << 84.0 << true;
+    QTest::newRow("INTERGROWTH 84,1") << "intergrowth" << 84.1 << false;
+    QTest::newRow("INTERGROWTH 95") << "intergrowth" << 95.0 << false;
+    QTest::newRow("Wisser 1") << "wisser" << 1.0 << true;
+    QTest::newRow("Wisser 84") << "wisser" << 84.0 << true;
+    QTest::newRow("Wisser 84,1") << "wisser" << 84.1 << false;
 }
 
 void TestDatingSheet::domainEdges() {
     QFETCH(QString, formula);
-    QFETCH(int, lcc);
+    QFETCH(double, lcc);
     QFETCH(bool, inDomain);
     const DatingSheet sheet = Inputs(lcc, Today, Today).sheet();
     const FormulaReading &reading = sheet.reading(formulaNamed(formula));
@@ -155,7 +172,7 @@ void TestDatingSheet::domainEdges() {
 
 void TestDatingSheet::noticeNamesTheFormulasThatDrift() {
     // 84 mm: Wisser 94 days, Robinson 99, INTERGROWTH-21st 100.
-    const DatingSheet at84 = Inputs(84, Today, Today).sheet();
+    const DatingSheet at84 = wisserSheet(84, Today, Today).sheet();
     QCOMPARE(at84.wisser().daysAtScan, 94);
     QCOMPARE(at84.reading(DatingFormula::Id::Robinson).differenceWithReference, 5);
     QCOMPARE(at84.reading(DatingFormula::Id::Intergrowth).differenceWithReference, 6);
@@ -163,11 +180,11 @@ void TestDatingSheet::noticeNamesTheFormulasThatDrift() {
              QStringLiteral("Écart de 4 jours ou plus avec Wisser : Robinson (1975, "
                             "BMUS 2009) (+5 jours) et INTERGROWTH-21st (2014) (+6 "
                             "jours)."));
-    QCOMPARE(NoticeText(Inputs(55, Today, Today).sheet()), QString());
-    // Out of its domain a formula never raises the notice: at 90 mm only
-    // INTERGROWTH-21st may.
-    const DatingSheet at90 = Inputs(90, Today, Today).sheet();
-    QVERIFY(!NoticeText(at90).contains(QStringLiteral("Robinson")));
+    QCOMPARE(NoticeText(wisserSheet(55, Today, Today).sheet()), QString());
+    // Out of its domain a formula never raises the notice: at 9 mm Robinson
+    // and INTERGROWTH-21st have nothing to say; at 90 mm no formula has.
+    QCOMPARE(NoticeText(wisserSheet(9, Today, Today).sheet()), QString());
+    QCOMPARE(NoticeText(wisserSheet(90, Today, Today).sheet()), QString());
     QCOMPARE(DifferenceText(-2), QStringLiteral("-2 j"));
     QCOMPARE(DifferenceText(0), QStringLiteral("0 j"));
 }
@@ -186,10 +203,10 @@ void TestDatingSheet::everyScanDateAgainstChrono() {
     QFETCH(QDate, today);
     const chr::sys_days now = toSysDays(today);
     int checked = 0;
-    for (int lcc = LccMinimum; lcc <= LccMaximum; ++lcc) {
+    for (int lcc = LccMinimum; lcc <= FirstTrimesterMaximumLcc; ++lcc) {
         for (int ago = lcc % 3; ago <= ScanDateReachDays; ago += 3) {
             const chr::sys_days scan = now - chr::days{ago};
-            const DatingSheet sheet = Inputs(lcc, toQDate(scan), today).sheet();
+            const DatingSheet sheet = wisserSheet(lcc, toQDate(scan), today).sheet();
             for (const FormulaReading &reading : sheet.readings) {
                 if (!reading.inDomain)
                     continue;
@@ -214,7 +231,7 @@ void TestDatingSheet::everyScanDateAgainstChrono() {
             ++checked;
         }
     }
-    QVERIFY(checked > 10000); // every length at one scan date in three, shifted per length
+    QVERIFY(checked > 8000); // every length at one scan date in three, shifted per length
 }
 
 void TestDatingSheet::refusedInput_data() {
@@ -228,7 +245,7 @@ void TestDatingSheet::refusedInput_data() {
     QTest::newRow("tomorrow") << 55 << Today.addDays(1) << int(Kind::DateInFuture);
     QTest::newRow("no date") << 55 << QDate() << int(Kind::DateInvalid);
     QTest::newRow("0 mm") << 0 << Today << int(Kind::OutOfRange);
-    QTest::newRow("101 mm") << 101 << Today << int(Kind::OutOfRange);
+    QTest::newRow("101 mm") << 101 << Today << int(Kind::AboveRange);
 }
 
 void TestDatingSheet::refusedInput() {
@@ -264,8 +281,9 @@ void TestDatingSheet::warnings_data() {
     QTest::newRow("84 mm, 300 days ago") << 84 << 300 << true << false;
     QTest::newRow("10 mm, 243 days ago") << 10 << 243 << false << false;
     QTest::newRow("10 mm, 244 days ago") << 10 << 244 << true << false;
+    // Beyond 84 mm nothing is retained: no age, so no age past 42 weeks either.
     QTest::newRow("85 mm, today") << 85 << 0 << false << true;
-    QTest::newRow("100 mm, 250 days ago") << 100 << 250 << true << true;
+    QTest::newRow("100 mm, 250 days ago") << 100 << 250 << false << true;
 }
 
 void TestDatingSheet::warnings() {
@@ -273,7 +291,7 @@ void TestDatingSheet::warnings() {
     QFETCH(int, daysAgo);
     QFETCH(bool, prolonged);
     QFETCH(bool, pastWindow);
-    const DatingSheet sheet = Inputs(lcc, Today.addDays(-daysAgo), Today).sheet();
+    const DatingSheet sheet = wisserSheet(lcc, Today.addDays(-daysAgo), Today).sheet();
     QStringList expected;
     if (prolonged)
         expected << QStringLiteral(
@@ -281,7 +299,12 @@ void TestDatingSheet::warnings() {
     if (pastWindow)
         expected << QStringLiteral(
             "Au-delà de 84 mm, la datation se fait sur le périmètre céphalique");
+    if (lcc < 45)
+        expected << QStringLiteral(
+            "Datation précoce (LCC < 45 mm) : à confirmer à l'échographie du 1er trimestre");
     QCOMPARE(WarningTexts(sheet), expected);
+    if (!sheet.retained())
+        return;
     QCOMPARE(AgeTodayText(sheet.wisser().daysToday).isEmpty(), prolonged);
     // The dates themselves are still given: they do not depend on today.
     QVERIFY(sheet.wisser().start.isValid());

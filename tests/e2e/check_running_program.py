@@ -88,8 +88,8 @@ def sheet_window_node(app):
 
 
 def type_scan_date(keys):
-    """Into the scan date field (Alt+D, its label's key), over what it holds, then Tab."""
-    desktop.keys("alt+d", "ctrl+a", "Delete", "Home")
+    """Into the scan date field (Alt+H, its label's key), over what it holds, then Tab."""
+    desktop.keys("alt+h", "ctrl+a", "Delete", "Home")
     desktop.type_text(keys)
     desktop.keys("Tab")
 
@@ -182,17 +182,14 @@ def check_dating_sheet(app):
     pairs = desktop.wait_for(lambda: overlapping(sheet_boxes(node)), [])
     check("no control of the sheet lies over another", not pairs, "; ".join(pairs))
 
-    # The chart says where the point lies, worked here from the published
-    # equations: Wisser at 84 mm is 94 days (13+3); INTERGROWTH-21st's mean
-    # 99.7 days, SD 4.0: z = -1.42, between the 3rd and the 10th centile.
+    # The chart says where the point lies. A new installation dates by Robinson,
+    # worked here from the published equation: 84 mm is 99 days (14+1), and the
+    # point is the measurement the dating rests on.
     lcc = 84
-    wisser = int(((35.72 + 1.082 * lcc ** 0.5) + 1.472 * lcc) - (0.09749 * lcc ** 2) / lcc ** 0.5)
-    mean = 40.9041 + 3.21585 * lcc ** 0.5 + 0.348956 * lcc
-    z = (wisser - mean) / (2.39102 + 0.0193474 * lcc)
-    band = "entre le 3e et le 10e centile" if -1.881 <= z < -1.2816 else f"z={z}"
-    expected = (f"LCC {lcc} mm : {wisser // 7} SA + {wisser % 7} j, {band} "
-                "INTERGROWTH-21st")
-    chart = find_named(node, "Courbe de la LCC selon l'âge gestationnel")
+    robinson = round(8.052 * (1.037 * lcc) ** 0.5 + 23.73)
+    expected = (f"LCC {lcc},0 mm à {robinson // 7} SA + {robinson % 7} j : "
+                "datation sur cette mesure")
+    chart = find_named(node, "Courbe de la LCC selon l'âge à l'échographie")
     seen = chart.description if chart else None
     check("the chart describes the point to a screen reader", seen == expected, str(seen))
 
@@ -315,9 +312,10 @@ def check_new_fields(app, lang):
         return
     desktop.focus(sheet)
     node = sheet_window_node(app)
-    # F12 gave 55 mm: Wisser dates the start 70 days ago. A last period 25 days
-    # before that with a 39-day cycle gives the same start, so it holds; with the
-    # usual 28 days it would be 11 days off and the scan would hold.
+    # F12 gave 55 mm: Robinson, a new installation's reference, dates the start
+    # 71 days ago. A last period 95 days ago with a 39-day cycle starts a day
+    # later, so it holds; with the usual 28 days it would be 12 days off and the
+    # scan would hold.
     ddr = today - datetime.timedelta(days=70 + 25)
     field = desktop.text_box(node, "Date des dernières règles")
     source = desktop.text_box(node, "Source de la datation retenue")
@@ -349,6 +347,36 @@ def check_new_fields(app, lang):
     check(f"Oui closes the sheet ({lang})", desktop.window_gone("Fiche de datation"))
 
 
+def check_sheet_before_any_length(app):
+    """Ctrl+D before any length was set: nothing made up; a length typed as
+    measured, with its decimal comma."""
+    sheet = open_from_main("ctrl+d", "Fiche de datation")
+    check("the sheet opens before any length", sheet is not None)
+    if not sheet:
+        return
+    desktop.focus(sheet)
+    node = sheet_window_node(app)
+    lcc = desktop.text_box(node, "LCC en millimètres à l'échographie")
+    check("its length is not measured", lcc is not None and desktop.text_of(lcc) == "",
+          desktop.text_of(lcc) if lcc else "no field")
+    asks = desktop.wait_for(lambda: find_named(
+        node, "Saisir une LCC, une DDR ou une date de conception assistée") is not None, True)
+    check("it asks for a length, a last period or an assisted conception", asks)
+    # 8,5 mm stays 8,5, not 85: under Robinson's 10 mm it cannot date, and says so.
+    desktop.keys("alt+l", "ctrl+a")
+    desktop.type_text("8,5")
+    desktop.keys("Tab")
+    seen = desktop.wait_for(lambda: desktop.text_of(lcc), "8,5")
+    check("8,5 typed stays 8,5 mm", seen == "8,5", repr(seen))
+    outside = desktop.wait_for(lambda: any(
+        (n.name or "").startswith("LCC hors du domaine de Robinson") for n in desktop.walk(node)),
+        True)
+    check("and is read as 8,5 mm", outside)
+    desktop.keys("Escape")
+    answer_close_question(app, "alt+o")
+    check("Oui closes the unmeasured sheet", desktop.window_gone("Fiche de datation"))
+
+
 def check_locales(binary):
     today = datetime.date.today()
     ddg = today - datetime.timedelta(days=70)
@@ -378,6 +406,8 @@ def main():
         if app is None or main_window is None:
             print("FAIL: the program's window never appeared")
             return 1
+        desktop.focus(main_window)
+        check_sheet_before_any_length(app)
         desktop.focus(main_window)
 
         # French dates although no locale is set.

@@ -27,7 +27,8 @@ namespace {
 const QDate Today(2024, 3, 15);
 
 SheetDocument documentFor(int lcc, QDate scan) {
-    return SheetDocument{Inputs(lcc, scan, Today).sheet(), QStringLiteral("9.8.7")};
+    return SheetDocument{Inputs(lcc, scan, Today).reference(DatingFormula::Id::Wisser).sheet(),
+                         QStringLiteral("9.8.7")};
 }
 
 // Runs one of poppler's tools; its standard output.
@@ -242,7 +243,7 @@ void TestSheetPage::sameLayoutAtEveryPixelRatio() {
         inks << inkBounds(image);
     }
     QCOMPARE(layouts[0].blocks, layouts[1].blocks);
-    QVERIFY(layouts[0].clipped.isEmpty());
+    QVERIFY2(layouts[0].clipped.isEmpty(), qPrintable(layouts[0].clipped.join(u'|')));
     // What is drawn covers the same area, within a pixel's rounding.
     for (const auto edge : {&QRectF::left, &QRectF::top, &QRectF::right, &QRectF::bottom})
         QVERIFY2(qAbs((inks[0].*edge)() - (inks[1].*edge)()) <= 1.5,
@@ -282,7 +283,8 @@ void TestSheetPage::theDecisionOnThePage() {
     QString source = QStringLiteral("Dernières règles");
     QString term = QStringLiteral("mardi 29 juin 2027");
     QString reason = QStringLiteral(
-        "Écart de 5 jours avec l'échographie (7 jours ou moins) : datation par la DDR retenue.");
+        "Écart de 5 jours avec l'échographie (seuil de 7 jours de 9+0 à 15+6 SA) : datation par "
+        "la DDR retenue.");
     if (full) {
         // A day-6 transfer on 7 October: DDG 1 October, which holds.
         in.secondLcc(41)
@@ -317,7 +319,7 @@ void TestSheetPage::theDecisionOnThePage() {
                          QStringLiteral("dimanche 04 octobre 2026"), // the scan's own dating
                          QStringLiteral("15/09/2026, cycle de 28 jours")};
     if (full)
-        expected << QStringLiteral("Transfert J6 le 07/10/2026") << QStringLiteral("41 mm")
+        expected << QStringLiteral("Transfert J6 le 07/10/2026") << QStringLiteral("41,0 mm")
                  << QStringLiteral("25,5 %")
                  << QStringLiteral("Discordance de LCC ≥ 10 % : avis spécialisé à envisager");
     for (const QString &piece : expected)

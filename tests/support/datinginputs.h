@@ -1,20 +1,29 @@
 #pragma once
 
 // One way for tests, benchmarks and tools to say what was entered on a dating
-// sheet: a scan's length and date on a given day, then only what the case adds.
+// sheet: a scan's length (none: not measured) and date on a given day, then only
+// what the case adds. The reference formula is the main window's (Wisser), so
+// that hand-worked values can be checked against it; cases about the program's
+// own default name it.
 #include "core/datingsheet.h"
 
 namespace tavelor::testing {
 
 class Inputs {
 public:
-    Inputs(int lcc, QDate scanDate, QDate today) {
+    Inputs(std::optional<double> lcc, QDate scanDate, QDate today) {
         m_inputs.lcc = lcc;
         m_inputs.scanDate = scanDate;
         m_inputs.today = today;
+        m_inputs.reference = DatingFormula::Id::Wisser;
     }
-    Inputs &secondLcc(int lcc) {
+    Inputs &secondLcc(std::optional<double> lcc) {
+        m_inputs.twins = true;
         m_inputs.secondLcc = lcc;
+        return *this;
+    }
+    Inputs &headCircumference(double hc) {
+        m_inputs.headCircumference = hc;
         return *this;
     }
     Inputs &reference(DatingFormula::Id id) {

@@ -3,6 +3,7 @@
 #include "ui/datefield.h"
 #include "ui/datesgrid.h"
 #include "ui/lccchartwidget.h"
+#include "ui/lengthbox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,16 +36,24 @@ QLabel *SheetControls::scanDateError() const {
     return find<QLabel>(m_sheet, "sheetScanDateError");
 }
 
-QSpinBox *SheetControls::lcc() const {
-    return find<QSpinBox>(m_sheet, "sheetLcc");
+LengthBox *SheetControls::lcc() const {
+    return find<LengthBox>(m_sheet, "sheetLcc");
 }
 
 QCheckBox *SheetControls::twins() const {
     return find<QCheckBox>(m_sheet, "sheetTwins");
 }
 
-QSpinBox *SheetControls::lcc2() const {
-    return find<QSpinBox>(m_sheet, "sheetLcc2");
+LengthBox *SheetControls::lcc2() const {
+    return find<LengthBox>(m_sheet, "sheetLcc2");
+}
+
+LengthBox *SheetControls::hc() const {
+    return find<LengthBox>(m_sheet, "sheetHc");
+}
+
+QLabel *SheetControls::lccError() const {
+    return find<QLabel>(m_sheet, "sheetLccError");
 }
 
 QLineEdit *SheetControls::discordance() const {

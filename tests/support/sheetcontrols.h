@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/lengthbox.h" // its value types are the tests' own
+
 // Typed accessors for the dating sheet's controls, found by object name: one
 // place that knows what each control is called, for the tests, benchmarks and
 // the screenshot tool.
@@ -31,9 +33,11 @@ public:
 
     DateField *scanDate() const;
     QLabel *scanDateError() const;
-    QSpinBox *lcc() const;
+    LengthBox *lcc() const;
     QCheckBox *twins() const;
-    QSpinBox *lcc2() const;
+    LengthBox *lcc2() const;
+    LengthBox *hc() const;
+    QLabel *lccError() const;
     QLineEdit *discordance() const;
     QComboBox *reference() const;
     QCheckBox *ddrKnown() const;

@@ -27,6 +27,10 @@ void ConfigureOnce();
 
 class WindowFixture {
 public:
+    // A practice that chose the main window's formula for its sheets, so that
+    // the sheet's values can be worked against the main window's.
+    WindowFixture() { fakes.preferences.stored = DatingFormula::Id::Wisser; }
+
     // Shows the window and waits until it is exposed and active.
     bool showAndActivate();
 

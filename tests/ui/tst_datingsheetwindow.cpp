@@ -37,6 +37,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -102,11 +103,17 @@ private slots:
     void identityGoesOnThePageOnly();
     void theChartFollowsTheInputs();
     void tabLeavesATable();
+    void opensUnmeasuredBeforeAnyLength();
+    void aNewInstallationDatesByRobinson();
+    void lengthsTypedAsMeasured_data();
+    void lengthsTypedAsMeasured();
     void closingAfterEntriesAsksFirst_data();
     void closingAfterEntriesAsksFirst();
 
 private:
-    DatingSheetWindow *openSheet();
+    // Opens the sheet with Ctrl+D once the main window has dated its length, as
+    // after the user set it; unmeasured: before any length was set.
+    DatingSheetWindow *openSheet(bool measured = true);
     // Types into the scan date as a person does: into the field, over what it
     // holds, then Tab to the next field.
     void typeScanDate(const QString &keys);
@@ -125,7 +132,9 @@ void TestDatingSheetWindow::cleanup() {
     m_fx.reset();
 }
 
-DatingSheetWindow *TestDatingSheetWindow::openSheet() {
+DatingSheetWindow *TestDatingSheetWindow::openSheet(bool measured) {
+    if (measured)
+        m_fx->window.Recalculate();
     m_fx->window.activateWindow();
     if (!QTest::qWaitForWindowActive(&m_fx->window))
         return nullptr;
@@ -139,9 +148,9 @@ DatingSheetWindow *TestDatingSheetWindow::openSheet() {
 
 void TestDatingSheetWindow::typeScanDate(const QString &keys) {
     QLineEdit *edit = m_fx->sheet().scanDate()->lineEdit();
-    // Alt+D, the key of the field's label, from wherever the focus is.
+    // Alt+H, the key of the field's label, from wherever the focus is.
     m_fx->sheet().lcc()->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(m_fx->sheet().lcc(), Qt::Key_D, Qt::AltModifier);
+    QTest::keyClick(m_fx->sheet().lcc(), Qt::Key_H, Qt::AltModifier);
     QVERIFY(edit->hasFocus());
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(edit, Qt::Key_Delete);
@@ -306,6 +315,7 @@ void TestDatingSheetWindow::typedDatesAreTakenAsTyped() {
 
 void TestDatingSheetWindow::theCalendarPicksADay() {
     m_fx->fakes.clock.today = QDate(2026, 12, 13);
+    m_fx->scroll()->setValue(55);
     QVERIFY(openSheet());
     QTest::mouseClick(m_fx->sheet().scanDate()->calendarButton(), Qt::LeftButton);
     QCalendarWidget *calendar = m_fx->sheet().scanDate()->calendar();
@@ -432,12 +442,10 @@ void TestDatingSheetWindow::resultsPastTheirUseSaySo() {
     QVERIFY(warnings->isVisible());
     QVERIFY(!m_fx->sheet().conception()->text().isEmpty());
 
+    // Beyond 84 mm the length no longer dates: no age today to be past 42 weeks.
     m_fx->sheet().lcc()->setValue(85);
-    QCOMPARE(warnings->text().split(u'\n'),
-             QStringList({QStringLiteral(
-                              "Au-delà de 42 SA aujourd'hui : vérifier la date de l'échographie"),
-                          QStringLiteral("Au-delà de 84 mm, la datation se fait sur le "
-                                         "périmètre céphalique")}));
+    QCOMPARE(warnings->text(),
+             QStringLiteral("Au-delà de 84 mm, la datation se fait sur le périmètre céphalique"));
     m_fx->sheet().scanDate()->setDate(QDate(2024, 3, 15));
     QCOMPARE(warnings->text(),
              QStringLiteral("Au-delà de 84 mm, la datation se fait sur le périmètre céphalique"));
@@ -475,6 +483,9 @@ void TestDatingSheetWindow::buttonsHaveDistinctAccessKeys() {
     // Shown underlined, and no two controls answer the same Alt key.
     QVERIFY(sheet->style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, sheet));
     QStringList keys;
+    QTabBar *tabs = m_fx->sheet().tabs()->tabBar();
+    for (int i = 0; i < tabs->count(); ++i)
+        keys << tabs->tabText(i).at(tabs->tabText(i).indexOf(u'&') + 1).toLower();
     for (QWidget *widget : sheet->findChildren<QWidget *>()) {
         QString text;
         if (auto *button = qobject_cast<QAbstractButton *>(widget))
@@ -486,7 +497,15 @@ void TestDatingSheetWindow::buttonsHaveDistinctAccessKeys() {
             keys << text.at(amp + 1).toLower();
     }
     keys.sort();
-    QCOMPARE(keys.join(QString()), QStringLiteral("2abcdefghilnoprstxy"));
+    QCOMPARE(keys.join(QString()), QStringLiteral("2abcdefghijlmnopqrstuxy"));
+
+    // Each tab answers its key, from any field.
+    QTest::keyClick(m_fx->sheet().lcc(), Qt::Key_O, Qt::AltModifier);
+    QCOMPARE(m_fx->sheet().tabs()->currentIndex(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_U, Qt::AltModifier);
+    QCOMPARE(m_fx->sheet().tabs()->currentIndex(), 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier);
+    QCOMPARE(m_fx->sheet().tabs()->currentIndex(), 0);
 
     // Alt+C copies, whatever field has the focus.
     QApplication::clipboard()->clear();
@@ -725,13 +744,15 @@ void TestDatingSheetWindow::theDecisionDrivenByKeyboard_data() {
     QTest::newRow("reliable DDR 5 days off")
         << ddr << "Dernières règles"
         << "mardi 29 septembre 2026"
-        << "Écart de 5 jours avec l'échographie (7 jours ou moins) : datation par la DDR retenue."
+        << "Écart de 5 jours avec l'échographie (seuil de 7 jours de 9+0 à 15+6 SA) : datation "
+           "par la DDR retenue."
         << "" << QStringList{QStringLiteral("Terme prévu : mardi 29 juin 2027")};
     // A cycle of 24 days: DDG 25 September, 9 days off: the scan holds.
     QTest::newRow("cycle of 24 days, 9 days off")
         << ddr + QStringList{QStringLiteral("alt:Y"), QStringLiteral("type:24")} << "Échographie"
         << "dimanche 04 octobre 2026"
-        << "Écart de 9 jours avec la DDR (plus de 7 jours) : datation échographique retenue."
+        << "Écart de 9 jours avec la DDR (au-delà du seuil de 7 jours de 9+0 à 15+6 SA) : "
+           "datation échographique retenue."
         << "" << QStringList{QStringLiteral("DDR : 15/09/2026, cycle de 24 jours, fiable")};
     QTest::newRow("unreliable DDR")
         << ddr + QStringList{QStringLiteral("alt:B")} << "Échographie"
@@ -760,7 +781,7 @@ void TestDatingSheetWindow::theDecisionDrivenByKeyboard_data() {
                            << "dimanche 04 octobre 2026"
                            << ""
                            << ""
-                           << QStringList{QStringLiteral("LCC du 2e embryon : 45 mm"),
+                           << QStringList{QStringLiteral("LCC du 2e embryon : 45,0 mm"),
                                           QStringLiteral("Discordance : 18,2 %"),
                                           QStringLiteral("Discordance de LCC ≥ 10 % : avis "
                                                          "spécialisé à envisager")};
@@ -774,7 +795,7 @@ void TestDatingSheetWindow::theDecisionDrivenByKeyboard_data() {
                        QStringLiteral("Terme prévu : jeudi 01 juillet 2027"),
                        QStringLiteral("DDR : 15/09/2026, cycle de 28 jours, non fiable"),
                        QStringLiteral("Conception assistée : Transfert J5 le 06/10/2026"),
-                       QStringLiteral("LCC du 2e embryon : 45 mm"),
+                       QStringLiteral("LCC du 2e embryon : 45,0 mm"),
                        QStringLiteral("Discordance : 18,2 %")};
 }
 
@@ -913,7 +934,7 @@ void TestDatingSheetWindow::theCalendarFollowsTheRetainedStart() {
                  AgeSpanText(QDate(2026, 10, 4), events[row].first, events[row].last));
     }
     // Three children in the home already, by keyboard: 8 + 18 weeks of leave.
-    QTest::keyClick(calendar, Qt::Key_H, Qt::AltModifier);
+    QTest::keyClick(calendar, Qt::Key_J, Qt::AltModifier);
     QVERIFY(m_fx->sheet().children()->hasFocus());
     QTest::keyClick(m_fx->sheet().children(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(m_fx->sheet().children(), QStringLiteral("3"));
@@ -1013,23 +1034,27 @@ void TestDatingSheetWindow::theChartFollowsTheInputs() {
     QVERIFY(sheet);
     auto *chart = m_fx->sheet().chart();
     auto *centile = m_fx->sheet().centile();
-    const QString at62 = QStringLiteral("LCC 62 mm : 12 SA + 3 j, entre le 10e et le 50e centile "
-                                        "INTERGROWTH-21st");
+    // Dated on this very length (Wisser: 87 days, 12+3), the point gives no centile.
+    const QString at62 = QStringLiteral("LCC 62,0 mm à 12 SA + 3 j : datation sur cette mesure");
     QCOMPARE(chart->accessibleDescription(), at62);
     QCOMPARE(centile->text().replace(u'\n', u' '), at62);
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(chart);
     QVERIFY(accessible && !accessible->text(QAccessible::Name).isEmpty());
     QCOMPARE(accessible->text(QAccessible::Description), at62);
-    // The reference formula moves the point: Robinson at 62 mm is 88 days.
-    m_fx->sheet().reference()->setCurrentIndex(1);
+    // A last period 3 days off holds (DDR 22 December 2023: start 5 January,
+    // 12+0 at the scan): the point measures the fetus at that age (INTERGROWTH-21st
+    // median 55.58 mm, SD 6.06 mm at 84 days: 62 mm is z = +1.06).
+    m_fx->sheet().ddrKnown()->setChecked(true);
+    m_fx->sheet().ddr()->setDate(QDate(2023, 12, 22));
     QCOMPARE(chart->accessibleDescription(),
-             QStringLiteral("LCC 62 mm : 12 SA + 4 j, entre le 50e et le 90e centile "
+             QStringLiteral("LCC 62,0 mm à 12 SA + 0 j : entre le 50e et le 90e centile "
                             "INTERGROWTH-21st"));
-    // Out of INTERGROWTH-21st's domain, said so.
-    m_fx->sheet().reference()->setCurrentIndex(0);
-    m_fx->sheet().lcc()->setValue(10);
+    // 90 mm no longer dates; the last period puts the scan at 16+0, past the
+    // standard's 105 days.
+    m_fx->sheet().ddr()->setDate(QDate(2023, 11, 24));
+    m_fx->sheet().lcc()->setValue(90);
     QCOMPARE(chart->accessibleDescription(),
-             QStringLiteral("LCC 10 mm : 7 SA + 1 j, hors domaine INTERGROWTH-21st"));
+             QStringLiteral("LCC 90,0 mm à 16 SA + 0 j : hors domaine INTERGROWTH-21st"));
     // Its tab shows it, within the window.
     m_fx->sheet().tabs()->setCurrentIndex(2);
     QVERIFY(chart->isVisible());
@@ -1054,6 +1079,93 @@ void TestDatingSheetWindow::tabLeavesATable() {
     controls.calendar()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(controls.calendar(), Qt::Key_Tab);
     QVERIFY(!controls.calendar()->hasFocus());
+}
+
+void TestDatingSheetWindow::opensUnmeasuredBeforeAnyLength() {
+    // Ctrl+D before the main window dated any length: no length is made up.
+    DatingSheetWindow *sheet = openSheet(false);
+    QVERIFY(sheet);
+    const SheetControls controls = m_fx->sheet();
+    QCOMPARE(controls.lcc()->text(), QString());
+    QVERIFY(!controls.lcc()->length());
+    QVERIFY(!sheet->sheet());
+    QCOMPARE(controls.retained()->text(), QString());
+    QCOMPARE(controls.retainedReason()->text(),
+             QStringLiteral("Saisir une LCC, une DDR ou une date de conception assistée"));
+    for (QPushButton *button : {controls.print(), controls.pdf(), controls.copy(), controls.ics()})
+        QVERIFY(!button->isEnabled());
+    // A last period alone dates, to be confirmed at the first-trimester scan:
+    // DDR 1 January 2024, 28 days: start 15 January.
+    controls.ddrKnown()->setChecked(true);
+    controls.ddr()->setDate(QDate(2024, 1, 1));
+    QVERIFY(sheet->sheet());
+    QCOMPARE(controls.retained()->text(), QStringLiteral("lundi 15 janvier 2024"));
+    QCOMPARE(controls.retainedSource()->text(), QStringLiteral("Dernières règles"));
+    QVERIFY(controls.warnings()->text().contains(QStringLiteral(
+        "Datation sur la DDR seule : à confirmer à l'échographie du 1er trimestre")));
+    QVERIFY(controls.copy()->isEnabled());
+}
+
+void TestDatingSheetWindow::aNewInstallationDatesByRobinson() {
+    m_fx->fakes.preferences.stored.reset();
+    m_fx->scroll()->setValue(55);
+    QVERIFY(openSheet());
+    QCOMPARE(m_fx->sheet().reference()->currentText(),
+             QStringLiteral("Robinson (1975, BMUS 2009)"));
+    // Robinson at 55 mm: 85 days (12+1).
+    QCOMPARE(m_fx->sheet().ageAtScan()->text(), AgeText(85));
+    QCOMPARE(m_fx->fakes.preferences.writes, 0);
+}
+
+void TestDatingSheetWindow::lengthsTypedAsMeasured_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");   // the field's text once left
+    QTest::addColumn<double>("length");   // 0: not measured
+    QTest::addColumn<QString>("refusal"); // beside the field
+    QTest::newRow("8,5") << "8,5"
+                         << "8,5" << 8.5 << "";
+    QTest::newRow("a point from the keypad") << "62.4"
+                                             << "62,4" << 62.4 << "";
+    QTest::newRow("whole") << "84"
+                           << "84,0" << 84.0 << "";
+    QTest::newRow("150 stands and is refused")
+        << "150"
+        << "150,0" << 150.0 << "LCC au-delà de 100 mm : mesurer le périmètre céphalique";
+    QTest::newRow("under a millimetre") << "0,5"
+                                        << "0,5" << 0.5 << "LCC de 1 à 100 mm";
+    QTest::newRow("emptied") << ""
+                             << "" << 0.0 << "";
+}
+
+void TestDatingSheetWindow::lengthsTypedAsMeasured() {
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(double, length);
+    QFETCH(QString, refusal);
+    m_fx->scroll()->setValue(55);
+    DatingSheetWindow *sheet = openSheet();
+    QVERIFY(sheet);
+    const SheetControls controls = m_fx->sheet();
+    // Alt+L, over what the field holds, then on to the next field.
+    QTest::keyClick(controls.scanDate()->lineEdit(), Qt::Key_L, Qt::AltModifier);
+    QVERIFY(controls.lcc()->hasFocus());
+    QTest::keyClick(controls.lcc(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(controls.lcc(), Qt::Key_Delete);
+    QTest::keyClicks(controls.lcc(), typed);
+    QTest::keyClick(controls.lcc(), Qt::Key_Tab);
+    QCOMPARE(controls.lcc()->text(), shown);
+    QCOMPARE(controls.lcc()->length().value_or(0), length);
+    QCOMPARE(controls.lccError()->text(), refusal);
+    QCOMPARE(controls.lccError()->isVisible(), !refusal.isEmpty());
+    if (!refusal.isEmpty()) {
+        QVERIFY(!sheet->sheet());
+        QVERIFY(!controls.copy()->isEnabled());
+    } else if (length > 0) {
+        QCOMPARE(*sheet->sheet()->lcc, length);
+    } else {
+        QCOMPARE(controls.retainedReason()->text(),
+                 QStringLiteral("Saisir une LCC, une DDR ou une date de conception assistée"));
+    }
 }
 
 void TestDatingSheetWindow::closingAfterEntriesAsksFirst_data() {

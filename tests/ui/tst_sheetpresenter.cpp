@@ -102,7 +102,8 @@ void TestSheetPresenter::refusedInputsNameTheirField() {
 }
 
 void TestSheetPresenter::anAcceptedDraftGivesOneSheetAndNoProblem() {
-    // 55 mm today by Wisser: 84 days (12+0), so the pregnancy started 70 days ago.
+    // 55 mm today by Robinson: 8.052 * sqrt(1.037 * 55) + 23.73 = 84.54, 85 days
+    // (12+1), so the pregnancy started 71 days ago.
     SheetPresenter presenter(m_clock, m_preferences);
     QSignalSpy problems(&presenter, &SheetPresenter::problemsChanged);
     QSignalSpy sheets(&presenter, &SheetPresenter::sheetChanged);
@@ -113,7 +114,7 @@ void TestSheetPresenter::anAcceptedDraftGivesOneSheetAndNoProblem() {
     const auto *sheet = sheets.first().first().value<const DatingSheet *>();
     QVERIFY(sheet);
     QCOMPARE(sheet, presenter.retained());
-    QCOMPARE(sheet->decision.start, Today.addDays(-70));
+    QCOMPARE(sheet->decision.start, Today.addDays(-71));
     QCOMPARE(sheet->today, Today);
 }
 
@@ -151,20 +152,22 @@ void TestSheetPresenter::theDocumentCarriesTheCleanedIdentity() {
     QVERIFY(document);
     QCOMPARE(document->patient, QStringLiteral("DUPONTMarie"));
     QCOMPARE(document->practice, QStringLiteral("DrMartin"));
-    QCOMPARE(document->sheet.decision.start, Today.addDays(-70));
+    QCOMPARE(document->sheet.decision.start, Today.addDays(-71));
 }
 
 void TestSheetPresenter::theReferenceIsStoredOnlyWhenChosen() {
     {
+        // A new installation dates by Robinson, as French practice does.
         SheetPresenter presenter(m_clock, m_preferences);
-        QCOMPARE(presenter.storedReference(), DatingFormula::Id::Wisser);
+        QCOMPARE(presenter.storedReference(), DatingFormula::Id::Robinson);
         presenter.update(scanDraft(55, Today));
         QCOMPARE(m_preferences.writes, 0);
-        presenter.chooseReference(DatingFormula::Id::Robinson);
+        presenter.chooseReference(DatingFormula::Id::Wisser);
         QCOMPARE(m_preferences.writes, 1);
     }
+    // A stored choice is kept.
     SheetPresenter next(m_clock, m_preferences);
-    QCOMPARE(next.storedReference(), DatingFormula::Id::Robinson);
+    QCOMPARE(next.storedReference(), DatingFormula::Id::Wisser);
 }
 
 QTEST_GUILESS_MAIN(TestSheetPresenter)

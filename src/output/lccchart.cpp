@@ -55,10 +55,7 @@ QPointF ChartPosition(const QRectF &plot, ChartAge age, ChartLength lcc) {
 }
 
 QString ChartDescription(const DatingSheet &sheet) {
-    QStringList sentences;
-    for (const DatingSheet::ChartPoint &point : sheet.chartPoints)
-        sentences << CentileSentence(point);
-    return sentences.join(QStringLiteral(" ; "));
+    return MeasurementSentences(sheet).join(QStringLiteral(" ; "));
 }
 
 ChartLayout PaintLccChart(QPainter &painter, const QRectF &rect, const DatingSheet *sheet,

@@ -144,10 +144,8 @@ QList<QStringList> FormulaRows(const DatingSheet *sheet) {
     }
     if (sheet && sheet->hc) {
         const HeadCircumferenceReading &hc = *sheet->hc;
-        const QString domain = QStringLiteral("%1–%2 SA")
-                                   .arg(WeeksPlusDaysText({HeadCircumferenceFirstDay}),
-                                        WeeksPlusDaysText({HeadCircumferenceLastDay}));
-        const QString name = QStringLiteral("PC INTERGROWTH-21st (2016)");
+        const QString domain = HeadCircumferenceDomainText();
+        const QString name = HeadCircumferenceFormulaText();
         if (hc.inDomain)
             rows.append({name, AgeText(hc.daysAtScan), ShortDateText(hc.start), QString(), domain});
         else

@@ -62,6 +62,16 @@ QString DomainText(const DatingFormula &formula) {
     return QStringLiteral("%1–%2 mm").arg(formula.minimumLcc).arg(formula.maximumLcc);
 }
 
+QString HeadCircumferenceFormulaText() {
+    return QStringLiteral("PC INTERGROWTH-21st (2016)");
+}
+
+QString HeadCircumferenceDomainText() {
+    return QStringLiteral("%1–%2 SA")
+        .arg(WeeksPlusDaysText({HeadCircumferenceFirstDay}),
+             WeeksPlusDaysText({HeadCircumferenceLastDay}));
+}
+
 QString WeeksPlusDaysText(GestationalAge age) {
     return IntegerText(age.weeks()) + u'+' + IntegerText(age.dayOfWeek());
 }
@@ -232,6 +242,29 @@ QString CentileSentence(const DatingSheet::ChartPoint &point) {
         .arg(MillimetresText(point.lcc), IntegerText(age.weeks()), IntegerText(age.dayOfWeek()),
              point.datedOnIt ? QStringLiteral("datation sur cette mesure")
                              : CentileBandText(point.band));
+}
+
+QStringList MeasurementSentences(const DatingSheet &sheet) {
+    QStringList sentences;
+    for (const DatingSheet::ChartPoint &point : sheet.chartPoints)
+        sentences << CentileSentence(point);
+    if (!sheet.hc)
+        return sentences;
+    const HeadCircumferenceReading &hc = *sheet.hc;
+    if (!hc.inDomain) {
+        sentences << QStringLiteral("PC %1 mm : hors domaine INTERGROWTH-21st (%2 à %3 SA)")
+                         .arg(MillimetresText(hc.hc),
+                              WeeksPlusDaysText({HeadCircumferenceFirstDay}),
+                              WeeksPlusDaysText({HeadCircumferenceLastDay}));
+        return sentences;
+    }
+    const bool datedOnIt = sheet.decision.source == DatingSource::Scan &&
+                           sheet.measure == DatingMeasure::HeadCircumference;
+    sentences << QStringLiteral("PC %1 mm : %2 SA + %3 j par INTERGROWTH-21st (2016)%4")
+                     .arg(MillimetresText(hc.hc), IntegerText(hc.daysAtScan / 7),
+                          IntegerText(hc.daysAtScan % 7),
+                          datedOnIt ? QStringLiteral(", datation sur cette mesure") : QString());
+    return sentences;
 }
 
 QString NoticeText(const DatingSheet &sheet) {

@@ -21,6 +21,9 @@ QString AssistedConceptionText(AssistedConception kind);
 QString DiscordanceText(double percent);
 // "+6 j", "0 j", "-2 j".
 QString DifferenceText(int days);
+// The head circumference's dating formula as the tables name it, and its domain.
+QString HeadCircumferenceFormulaText();
+QString HeadCircumferenceDomainText();
 // A formula's domain: "10–84 mm".
 QString DomainText(const DatingFormula &formula);
 // "14+6" for an age.
@@ -51,6 +54,10 @@ QString CentileBandText(CentileBand band);
 // "LCC 62,0 mm à 12 SA + 0 j : entre le 50e et le 90e centile INTERGROWTH-21st";
 // "… : datation sur cette mesure" for the length the dating rests on.
 QString CentileSentence(const DatingSheet::ChartPoint &point);
+// What each measurement says: a sentence per embryo's length, then the head
+// circumference's ("PC 170,0 mm : 19 SA + 6 j par INTERGROWTH-21st (2016),
+// datation sur cette mesure").
+QStringList MeasurementSentences(const DatingSheet &sheet);
 // The formulas far from the reference, in one sentence; empty when none is.
 QString NoticeText(const DatingSheet &sheet);
 // Results that must not be read as they stand, one sentence each.

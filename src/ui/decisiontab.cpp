@@ -88,12 +88,15 @@ void DecisionTab::buildTables(const Twips &units) {
     m_candidates = ReadOnlyTable("sheetCandidates", candidates.first(), DatingSourceCount);
     m_candidates->verticalHeader()->hide();
 
+    // The head circumference's row shows only when one was measured.
     const QList<QStringList> rows = FormulaRows(nullptr);
-    m_formulas = ReadOnlyTable("sheetFormulas", rows.first().mid(1), int(rows.size()) - 1);
+    m_formulas = ReadOnlyTable("sheetFormulas", rows.first().mid(1), int(rows.size()));
     QStringList names;
     for (qsizetype r = 1; r < rows.size(); ++r)
         names << rows[r].first();
+    names << HeadCircumferenceFormulaText();
     m_formulas->setVerticalHeaderLabels(names);
+    m_formulas->setRowHidden(m_formulas->rowCount() - 1, true);
 }
 
 void DecisionTab::describeForScreenReaders() {
@@ -118,6 +121,7 @@ void DecisionTab::show(const DatingSheet *sheet) {
             box->clear();
         m_retainedReason->clear();
         m_table->showTable(EmptyDatesTable());
+        m_formulas->setRowHidden(m_formulas->rowCount() - 1, true);
         FillTable(m_formulas, FormulaRows(nullptr), 1);
         FillTable(m_candidates, {}, 0);
         m_centile->clear();
@@ -133,12 +137,13 @@ void DecisionTab::show(const DatingSheet *sheet) {
     m_ageToday->setText(AgeTodayText(*sheet));
     m_table->showTable(sheet->table);
     // The first column of the formula rows is the table's own row titles.
+    m_formulas->setRowHidden(m_formulas->rowCount() - 1, !sheet->hc);
     FillTable(m_formulas, FormulaRows(sheet), 1);
     FillTable(m_candidates, CandidateRows(*sheet), 0);
     QStringList centiles;
     // Each sentence on two lines, so the column keeps its width.
-    for (const DatingSheet::ChartPoint &point : sheet->chartPoints)
-        centiles << CentileSentence(point).replace(QStringLiteral(" : "), QStringLiteral(" :\n"));
+    for (QString sentence : MeasurementSentences(*sheet))
+        centiles << sentence.replace(QStringLiteral(" : "), QStringLiteral(" :\n"));
     m_centile->setText(centiles.join(u'\n'));
 }
 

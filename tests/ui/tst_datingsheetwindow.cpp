@@ -107,6 +107,7 @@ private slots:
     void aNewInstallationDatesByRobinson();
     void lengthsTypedAsMeasured_data();
     void lengthsTypedAsMeasured();
+    void theHeadCircumferenceDatesBeyond84mm();
     void closingAfterEntriesAsksFirst_data();
     void closingAfterEntriesAsksFirst();
 
@@ -1166,6 +1167,46 @@ void TestDatingSheetWindow::lengthsTypedAsMeasured() {
         QCOMPARE(controls.retainedReason()->text(),
                  QStringLiteral("Saisir une LCC, une DDR ou une date de conception assistée"));
     }
+}
+
+void TestDatingSheetWindow::theHeadCircumferenceDatesBeyond84mm() {
+    m_fx->scroll()->setValue(90);
+    DatingSheetWindow *sheet = openSheet();
+    QVERIFY(sheet);
+    const SheetControls controls = m_fx->sheet();
+    // 90 mm cannot date: the sheet asks for the head circumference.
+    QVERIFY(!sheet->sheet());
+    QVERIFY(controls.warnings()->text().contains(
+        QStringLiteral("Au-delà de 84 mm, la datation se fait sur le périmètre céphalique")));
+    QVERIFY(controls.hc()->toolTip().contains(QStringLiteral("le plus grand")));
+    // Typed from the keyboard: HC 170 mm is exp(0.0597 ln(170)² + 6.409e-9 170³ +
+    // 3.3258) = 138.65, 139 days (19+6): the pregnancy started on 15 March 2024
+    // less 125 days, 11 November 2023.
+    QTest::keyClick(controls.lcc(), Qt::Key_Q, Qt::AltModifier);
+    QVERIFY(controls.hc()->hasFocus());
+    QTest::keyClicks(controls.hc(), QStringLiteral("170"));
+    QTest::keyClick(controls.hc(), Qt::Key_Tab);
+    QVERIFY(sheet->sheet());
+    QCOMPARE(controls.retained()->text(), QStringLiteral("samedi 11 novembre 2023"));
+    QCOMPARE(controls.ageAtScan()->text(), AgeText(139));
+    QCOMPARE(controls.candidates()->item(0, 0)->text(), QStringLiteral("Échographie (PC)"));
+    const QTableWidget *formulas = controls.formulas();
+    QCOMPARE(formulas->verticalHeaderItem(formulas->rowCount() - 1)->text(),
+             QStringLiteral("PC INTERGROWTH-21st (2016)"));
+    // The length lies at 19+6, past the size standard's 15+0.
+    QCOMPARE(controls.centile()->text().replace(u'\n', u' '),
+             QStringLiteral("LCC 90,0 mm à 19 SA + 6 j : hors domaine INTERGROWTH-21st PC 170,0 "
+                            "mm : 19 SA + 6 j par INTERGROWTH-21st (2016), datation sur cette "
+                            "mesure"));
+    QApplication::clipboard()->clear();
+    sheet->Copy();
+    const QMimeData *copied = QApplication::clipboard()->mimeData();
+    QVERIFY(copied && copied->text().contains(QStringLiteral("Périmètre céphalique : 170,0 mm")));
+    // Outside its 14+0 to 25+6 SA nothing dates, and the sheet says why.
+    controls.hc()->setValue(250);
+    QVERIFY(!sheet->sheet());
+    QVERIFY(controls.retainedReason()->text().startsWith(
+        QStringLiteral("PC hors du domaine INTERGROWTH-21st (14+0 à 25+6 SA)")));
 }
 
 void TestDatingSheetWindow::closingAfterEntriesAsksFirst_data() {

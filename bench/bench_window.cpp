@@ -165,10 +165,17 @@ BENCHMARK(BM_ExportPdf)->Unit(benchmark::kMillisecond);
 // Writing the pregnancy's calendar file through libical, atomically.
 void BM_ExportIcs(benchmark::State &state) {
     const DatingSheet sheet = Inputs(84, QDate(2024, 1, 12), QDate(2024, 3, 15)).sheet();
+    const CalendarExport calendar{sheet.calendar,
+                                  sheet.decision.start,
+                                  sheet.today,
+                                  QDateTime(sheet.today, QTime(12, 0)),
+                                  PregnancyKey(QStringLiteral("DUPONT Marie"), QByteArray()),
+                                  0,
+                                  {}};
     QTemporaryDir temp;
     const QString path = temp.filePath(QStringLiteral("calendrier.ics"));
     for (auto _ : state) {
-        if (WriteCalendarIcs(sheet.calendar, sheet.decision.start, sheet.today, path))
+        if (WriteCalendarIcs(calendar, path))
             state.SkipWithError("export failed");
     }
 }

@@ -150,8 +150,9 @@ DatingSheet sheetFor(const DatingInputs &inputs) {
     sheet.term = TermDate(sheet.decision.start);
     sheet.daysToday = AgeOn(sheet.decision.start, inputs.today).days;
     sheet.table = DatesTableFor(sheet.decision.start);
-    sheet.calendar =
-        PregnancyCalendar(sheet.decision.start, inputs.twins ? 2 : 1, inputs.childrenInHome);
+    sheet.calendar = PregnancyCalendar(
+        sheet.decision.start,
+        CalendarInputs{inputs.twins ? 2 : 1, inputs.chorionicity, inputs.childrenInHome});
     const int ageAtScan = AgeOn(sheet.decision.start, inputs.scanDate).days;
     const bool datedOnLength =
         sheet.decision.source == DatingSource::Scan && sheet.measure == DatingMeasure::Length;

@@ -88,6 +88,7 @@ struct DatingInputs {
     QDate scanDate;
     std::optional<double> lcc;
     bool twins = false;
+    Chorionicity chorionicity = Chorionicity::Undetermined; // twins only
     std::optional<double> secondLcc;
     std::optional<double> headCircumference; // the larger head for twins
     DatingFormula::Id reference = DefaultReference;
@@ -96,7 +97,9 @@ struct DatingInputs {
     bool lastPeriodReliable = true;
     AssistedConception assisted = AssistedConception::None;
     QDate assistedDate;
-    int childrenInHome = 0; // for the maternity leave
+    // For the maternity leave: children in the household's care or born viable,
+    // the larger of the two.
+    int childrenInHome = 0;
 };
 
 // One formula's reading of the scan.

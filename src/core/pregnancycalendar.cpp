@@ -8,19 +8,46 @@
 
 namespace tavelor {
 
-MaternityLeave MaternityLeaveFor(int embryos, int childrenInHome) {
+MaternityLeave MaternityLeaveFor(int embryos, int children) {
     if (embryos >= 2)
         return {12, 22};
-    if (childrenInHome >= 2)
+    if (children >= 2)
         return {8, 18};
     return {6, 10};
 }
 
-QList<CalendarEvent> PregnancyCalendar(QDate start, int embryos, int childrenInHome) {
+namespace {
+
+struct BirthWindow {
+    GestationalAge first;
+    GestationalAge last;
+};
+
+BirthWindow PlannedBirth(Chorionicity chorionicity) {
+    switch (chorionicity) {
+    case Chorionicity::Dichorionic:
+        return {GestationalAge::Weeks(37), GestationalAge::Weeks(38, 6)};
+    case Chorionicity::Monoamniotic:
+        return {GestationalAge::Weeks(33), GestationalAge::Weeks(34, 6)};
+    case Chorionicity::Monochorionic:
+    case Chorionicity::Undetermined:
+        break;
+    }
+    return {GestationalAge::Weeks(36), GestationalAge::Weeks(37, 6)};
+}
+
+} // namespace
+
+QList<CalendarEvent> PregnancyCalendar(QDate start, int embryos, int children) {
+    return PregnancyCalendar(start, CalendarInputs{embryos, Chorionicity::Undetermined, children});
+}
+
+QList<CalendarEvent> PregnancyCalendar(QDate start, const CalendarInputs &inputs) {
     QList<CalendarEvent> events;
-    const auto add = [&](const char *key, const QString &title, QDate first, QDate last,
-                         bool conditional = false) {
-        events.append({QLatin1String(key), title, first, last, conditional});
+    const auto add = [&](const QString &key, const QString &title, QDate first, QDate last,
+                         bool conditional = false) -> CalendarEvent & {
+        events.append({key, title, first, last, conditional, false, QString()});
+        return events.last();
     };
     // w+d weeks of amenorrhoea.
     const auto weeks = [start](int w, int d = 0) {
@@ -32,36 +59,78 @@ QList<CalendarEvent> PregnancyCalendar(QDate start, int embryos, int childrenInH
     const auto dayBefore = [](QDate day) {
         return AddDays(day, -1);
     };
+    const auto key = [](const char *text) {
+        return QString::fromLatin1(text);
+    };
 
-    add("echo-t1", QStringLiteral("Échographie du 1er trimestre et dépistage combiné"), weeks(11),
-        weeks(13, 6));
-    add("declaration", QStringLiteral("Déclaration de grossesse (au plus tard)"),
-        dayBefore(weeks(15)), dayBefore(weeks(15)));
-    add("marqueurs", QStringLiteral("Marqueurs sériques seuls (si dépistage combiné non fait)"),
-        weeks(14), weeks(17, 6), true);
-    add("consultation-1", QStringLiteral("Consultation prénatale 1 (avant la fin du 3e mois)"),
-        start, dayBefore(months(3)));
+    add(key("consultation-1"), QStringLiteral("Consultation prénatale 1 (avant la fin du 3e mois)"),
+        start, dayBefore(months(3)))
+        .deadline = true;
+    add(key("entretien-prenatal"), QStringLiteral("Entretien prénatal précoce"), start,
+        dayBefore(months(3)))
+        .note = QStringLiteral("obligatoire, dès le 1er trimestre");
+    add(key("echo-t1"), QStringLiteral("Échographie du 1er trimestre et dépistage combiné"),
+        weeks(11), weeks(13, 6))
+        .deadline = true;
+    add(key("genotypage-rhd"), QStringLiteral("Génotypage RhD fœtal (si Rhésus négatif)"),
+        weeks(11), weeks(27, 6), true);
+    add(key("declaration"), QStringLiteral("Déclaration de grossesse (au plus tard)"),
+        dayBefore(weeks(15)), dayBefore(weeks(15)))
+        .deadline = true;
+    add(key("marqueurs"),
+        QStringLiteral("Marqueurs sériques seuls (si dépistage combiné non fait)"), weeks(14),
+        weeks(17, 6), true);
     for (int n = 2; n <= 7; ++n)
-        add(qPrintable(QStringLiteral("consultation-%1").arg(n)),
+        add(QStringLiteral("consultation-%1").arg(n),
             QStringLiteral("Consultation prénatale %1").arg(n), months(n + 1),
             dayBefore(months(n + 2)));
-    add("echo-t2", QStringLiteral("Échographie du 2e trimestre"), weeks(20), weeks(25));
-    add("cent-pour-cent", QStringLiteral("Prise en charge à 100 % (à partir du 6e mois)"),
+    add(key("echo-t2"), QStringLiteral("Échographie du 2e trimestre"), weeks(20), weeks(25));
+    add(key("cent-pour-cent"), QStringLiteral("Prise en charge à 100 % (à partir du 6e mois)"),
         months(5), months(5));
-    add("hgpo", QStringLiteral("Glycémie : HGPO 75 g (si facteur de risque)"), weeks(24),
+    add(key("hgpo"), QStringLiteral("Glycémie : HGPO 75 g (si facteur de risque)"), weeks(24),
         weeks(28, 6), true);
-    add("anti-d", QStringLiteral("Prévention anti-D (si Rhésus négatif)"), weeks(27), weeks(29),
-        true);
-    add("echo-t3", QStringLiteral("Échographie du 3e trimestre"), weeks(30), weeks(35));
-    add("anesthesie", QStringLiteral("Consultation d'anesthésie (8e mois)"), months(7),
+    add(key("anti-d"),
+        QStringLiteral("Prévention anti-D à 28 SA (si Rhésus négatif, fœtus RhD positif ou "
+                       "inconnu)"),
+        weeks(27), weeks(29), true);
+    add(key("echo-t3"), QStringLiteral("Échographie du 3e trimestre"), weeks(30), weeks(35));
+    add(key("anesthesie"), QStringLiteral("Consultation d'anesthésie (8e mois)"), months(7),
         dayBefore(months(8)));
+    add(key("streptocoque-b"), QStringLiteral("Prélèvement vaginal : streptocoque B"), weeks(34),
+        weeks(38));
+
     const QDate term = TermDate(start);
-    const MaternityLeave leave = MaternityLeaveFor(embryos, childrenInHome);
-    add("conge-maternite", QStringLiteral("Congé maternité"), AddWeeks(term, -leave.weeksBefore),
-        dayBefore(AddWeeks(term, leave.weeksAfter)));
-    add("depassement", QStringLiteral("Surveillance du dépassement de terme"), weeks(41),
-        dayBefore(weeks(42)));
-    add("terme", QStringLiteral("Terme prévu"), term, term);
+    const MaternityLeave leave = MaternityLeaveFor(inputs.embryos, inputs.children);
+    add(key("conge-prenatal"), QStringLiteral("Congé prénatal"), AddWeeks(term, -leave.weeksBefore),
+        dayBefore(term));
+    add(key("conge-postnatal"), QStringLiteral("Congé postnatal"), term,
+        dayBefore(AddWeeks(term, leave.weeksAfter)))
+        .note = QStringLiteral("à compter de la naissance");
+
+    QDate birth = term;
+    if (inputs.embryos >= 2) {
+        const BirthWindow window = PlannedBirth(inputs.chorionicity);
+        birth = DayAtAge(start, window.first);
+        add(key("naissance-programmee"), QStringLiteral("Naissance programmée"), birth,
+            DayAtAge(start, window.last));
+        const bool monochorionic = inputs.chorionicity != Chorionicity::Dichorionic;
+        const int every = monochorionic ? 2 : 4;
+        // Undetermined chorionicity is followed as monochorionic; the sheet says so.
+        for (int w = monochorionic ? 16 : 20 + every; weeks(w) < birth; w += every)
+            add(QStringLiteral("echo-gemellaire-%1").arg(w),
+                QStringLiteral("Échographie de surveillance gémellaire"), weeks(w), weeks(w, 6));
+    } else {
+        add(key("grossesse-prolongee"), QStringLiteral("Surveillance de la grossesse prolongée"),
+            weeks(41), weeks(42, 6))
+            .note = QStringLiteral("déclenchement au plus tard à 42+6 SA");
+        add(key("terme"), QStringLiteral("Terme prévu"), term, term);
+    }
+    add(key("examen-postnatal"), QStringLiteral("Examen postnatal"), birth,
+        dayBefore(AddWeeks(birth, 8)))
+        .note = QStringLiteral("selon la date de naissance");
+    add(key("entretien-postnatal"), QStringLiteral("Entretien postnatal précoce"),
+        AddWeeks(birth, 4), dayBefore(AddWeeks(birth, 8)))
+        .note = QStringLiteral("selon la date de naissance");
 
     std::stable_sort(
         events.begin(), events.end(),

@@ -13,6 +13,23 @@ struct CalendarEvent {
     QDate first;
     QDate last;
     bool conditional = false; // only for some women ("si facteur de risque")
+    bool deadline = false;    // its last day is a limit, not merely the window's end
+    QString note;             // "à compter de la naissance", "selon la date de naissance"
+
+    // Over before that day.
+    bool pastOn(QDate today) const { return last < today; }
+};
+
+// Twins by their membranes (CNGOF, recommandations pour la pratique clinique,
+// grossesses gémellaires, 2009; ISUOG Practice Guidelines: role of ultrasound in
+// twin pregnancy, Khalil A et al., Ultrasound Obstet Gynecol 2016;47:247-63).
+// Undetermined chorionicity is managed as monochorionic.
+enum class Chorionicity { Dichorionic, Monochorionic, Monoamniotic, Undetermined };
+inline constexpr Chorionicity Chorionicities[] = {
+    Chorionicity::Dichorionic,
+    Chorionicity::Monochorionic,
+    Chorionicity::Monoamniotic,
+    Chorionicity::Undetermined,
 };
 
 // Maternity leave before and after the term, in weeks (Code du travail,
@@ -21,32 +38,59 @@ struct MaternityLeave {
     int weeksBefore;
     int weeksAfter;
 };
-// 6 + 10 for one baby while fewer than two children are in the home, 8 + 18
-// from the third child, 12 + 22 for twins.
-MaternityLeave MaternityLeaveFor(int embryos, int childrenInHome);
+// 6 + 10 for one baby; 8 + 18 when the household already has two children in
+// its care or the woman has already given birth to two viable children
+// (L1225-19: children counts the larger of the two); 12 + 22 for twins.
+MaternityLeave MaternityLeaveFor(int embryos, int children);
 
 inline constexpr int MostChildrenInHome = 9;
 
+// What the follow-up depends on besides the start of pregnancy.
+struct CalendarInputs {
+    int embryos = 1;
+    Chorionicity chorionicity = Chorionicity::Undetermined; // twins only
+    int children = 0; // in the household's care or born viable, the larger
+};
+
 // The current French follow-up from the start of pregnancy, in order of first
 // day (a stable order for equal days):
+// - first prenatal visit before the end of the 3rd month, then one a month
+//   (Code de la santé publique, R2122-1); the compulsory early prenatal
+//   interview, offered from the first trimester (Code de la santé publique,
+//   L2122-1 as amended by loi 2019-1446, art. 62, 2020);
 // - first-trimester scan with combined screening, 11+0 to 13+6 SA (arrêté du
-//   14 décembre 2018 on trisomy 21 screening);
-// - pregnancy declaration, at the latest the day before 15+0 SA, and the
-//   monthly prenatal visits, one before the end of the 3rd month then one a
-//   month from the 4th (Code de la santé publique, R2122-1);
-// - serum markers alone when the combined screening was not done, 14+0 to 17+6;
+//   14 décembre 2018 on trisomy 21 screening); serum markers alone when the
+//   combined screening was not done, 14+0 to 17+6;
+// - fetal RhD genotyping on maternal blood for RhD-negative women from 11+0 SA,
+//   and anti-D prophylaxis at 28 SA when the fetus is RhD-positive or of
+//   unknown genotype (CNGOF, recommandations pour la pratique clinique,
+//   prévention de l'allo-immunisation Rhésus-D fœto-maternelle, 2017);
+// - pregnancy declaration within the first fourteen weeks, taken as the day
+//   before 15+0 SA (Code de la sécurité sociale, R534-1);
 // - second- and third-trimester scans, 20+0 to 25+0 and 30+0 to 35+0 SA (Comité
 //   national technique de l'échographie de dépistage prénatal, rapport 2005);
 // - full coverage from the first day of the 6th month (Code de la sécurité
-//   sociale, L160-9); the anaesthesia visit in the 8th month, the program's
-//   schedule for the pre-anaesthetic consultation (Code de la santé publique,
-//   D6124-91);
+//   sociale, L160-9); the anaesthesia visit in the 8th month (Code de la santé
+//   publique, D6124-91);
 // - oral glucose tolerance test for women at risk, 24+0 to 28+6 SA (CNGOF and
 //   SFD, recommandations pour la pratique clinique, diabète gestationnel, 2010);
-// - anti-D prophylaxis for Rh-negative women, 28 SA ± 1 week (CNGOF,
-//   recommandations pour la pratique clinique, allo-immunisation anti-RhD, 2005);
-// - maternity leave (above); post-term surveillance from 41+0 SA to the day
-//   before 42+0; the term, the start + 9 calendar months.
-QList<CalendarEvent> PregnancyCalendar(QDate start, int embryos, int childrenInHome);
+// - vaginal swab for group B streptococcus, 34+0 to 38+0 SA (ANAES, prévention
+//   anténatale du risque infectieux bactérien néonatal précoce, 2001);
+// - maternity leave (above), before and after the birth;
+// - a singleton: prolonged pregnancy from 41+0 SA, induction by 42+6 at the
+//   latest (CNGOF, grossesse prolongée et terme dépassé, 2011), and the term,
+//   the start + 9 calendar months; twins: the planned birth, 37+0 to 38+6 SA
+//   dichorionic, 36+0 to 37+6 monochorionic (and undetermined), 33+0 to 34+6
+//   monoamniotic (CNGOF, recommandations pour la pratique clinique,
+//   accouchement des grossesses gémellaires, Gynécologie Obstétrique Fertilité
+//   & Sénologie, 2026), and the twin scans: every 2 weeks from 16+0 SA when
+//   monochorionic or undetermined, every 4 weeks after the second-trimester
+//   scan when dichorionic, up to the planned birth (ISUOG 2016; CNGOF 2009);
+// - the postnatal examination within 8 weeks of the birth (Code de la santé
+//   publique, R2122-3) and the early postnatal interview between its 4th and
+//   8th week (Code de la santé publique, L2122-1 as amended by loi 2021-1754,
+//   art. 86), both counted from the term and moved with the actual birth.
+QList<CalendarEvent> PregnancyCalendar(QDate start, const CalendarInputs &inputs);
+QList<CalendarEvent> PregnancyCalendar(QDate start, int embryos, int children);
 
 } // namespace tavelor

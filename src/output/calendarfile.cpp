@@ -1,13 +1,16 @@
 #include "calendarfile.h"
 
+#include "core/conversions.h"
 #include "savefile.h"
 #include "sheetwords.h"
 
 #include <QCryptographicHash>
 #include <QIODevice>
+#include <QRandomGenerator>
 
 #include <libical/ical.h>
 
+#include <array>
 #include <cstdlib>
 #include <memory>
 
@@ -23,57 +26,107 @@ icaltimetype dateValue(QDate date) {
     return value;
 }
 
-QByteArray uidFor(QDate start, const QString &key) {
-    const QByteArray seed = start.toString(Qt::ISODate).toUtf8() + '/' + key.toUtf8();
-    return QCryptographicHash::hash(seed, QCryptographicHash::Sha256).toHex().left(32) + "@tavelor";
+icaltimetype utcValue(const QDateTime &when) {
+    const QDateTime utc = when.toUTC();
+    icaltimetype value = icaltime_null_time();
+    value.year = utc.date().year();
+    value.month = utc.date().month();
+    value.day = utc.date().day();
+    value.hour = utc.time().hour();
+    value.minute = utc.time().minute();
+    value.second = utc.time().second();
+    value.zone = icaltimezone_get_utc_timezone();
+    return value;
+}
+
+QByteArray digest(const QByteArray &seed) {
+    return QCryptographicHash::hash(seed, QCryptographicHash::Sha256).toHex();
+}
+
+QByteArray uidFor(const QByteArray &pregnancy, const QString &key) {
+    return digest(pregnancy + '/' + key.toUtf8()).left(32) + "@tavelor";
 }
 
 struct ComponentFree {
     void operator()(icalcomponent *component) const { icalcomponent_free(component); }
 };
 
+// One all-day event on day.
+icalcomponent *dayEvent(const CalendarExport &calendar, const QByteArray &uid, QDate day,
+                        const QString &summary, const QString &description) {
+    icalcomponent *vevent = icalcomponent_new(ICAL_VEVENT_COMPONENT);
+    icalcomponent_add_property(vevent, icalproperty_new_uid(uid.constData()));
+    icalcomponent_add_property(vevent, icalproperty_new_dtstamp(utcValue(calendar.stamp)));
+    icalcomponent_add_property(vevent, icalproperty_new_sequence(calendar.sequence));
+    icalcomponent_add_property(vevent, icalproperty_new_dtstart(dateValue(day)));
+    icalcomponent_add_property(vevent, icalproperty_new_dtend(dateValue(day.addDays(1))));
+    icalcomponent_add_property(vevent, icalproperty_new_summary(summary.toUtf8().constData()));
+    icalcomponent_add_property(vevent,
+                               icalproperty_new_description(description.toUtf8().constData()));
+    // A step does not make the day busy.
+    icalcomponent_add_property(vevent, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
+    return vevent;
+}
+
+QString titleOf(const CalendarEvent &event) {
+    return event.note.isEmpty() ? event.title : event.title + QStringLiteral(" — ") + event.note;
+}
+
 } // namespace
 
-QByteArray CalendarIcs(const QList<CalendarEvent> &events, QDate start, QDate stamp) {
-    std::unique_ptr<icalcomponent, ComponentFree> calendar(
-        icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
-    icalcomponent_add_property(calendar.get(),
-                               icalproperty_new_prodid("-//Tavelor//Calendrier de grossesse//FR"));
-    icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
-    icalcomponent_add_property(calendar.get(), icalproperty_new_calscale("GREGORIAN"));
-    icalcomponent_add_property(calendar.get(), icalproperty_new_method(ICAL_METHOD_PUBLISH));
+QByteArray PregnancyKey(const QString &patient, const QByteArray &drawn) {
+    const QString name = patient.simplified().toCaseFolded();
+    if (name.isEmpty())
+        return "d:" + drawn;
+    return "p:" + digest("tavelor-patient/" + name.toUtf8());
+}
 
-    icaltimetype stamped = icaltime_null_time();
-    stamped.year = stamp.year();
-    stamped.month = stamp.month();
-    stamped.day = stamp.day();
-    stamped.zone = icaltimezone_get_utc_timezone();
-    for (const CalendarEvent &event : events) {
-        icalcomponent *vevent = icalcomponent_new(ICAL_VEVENT_COMPONENT);
-        icalcomponent_add_property(vevent,
-                                   icalproperty_new_uid(uidFor(start, event.key).constData()));
-        icalcomponent_add_property(vevent, icalproperty_new_dtstamp(stamped));
-        icalcomponent_add_property(vevent, icalproperty_new_dtstart(dateValue(event.first)));
-        icalcomponent_add_property(vevent,
-                                   icalproperty_new_dtend(dateValue(event.last.addDays(1))));
-        icalcomponent_add_property(vevent,
-                                   icalproperty_new_summary(event.title.toUtf8().constData()));
-        icalcomponent_add_property(
-            vevent, icalproperty_new_description(
-                        AgeSpanText(start, event.first, event.last).toUtf8().constData()));
-        // A day's step does not make the day busy.
-        icalcomponent_add_property(vevent, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
-        icalcomponent_add_component(calendar.get(), vevent);
+QByteArray DrawPregnancyKey() {
+    std::array<quint32, 4> words{};
+    QRandomGenerator::system()->fillRange(words.data(), words.size());
+    return QByteArray(reinterpret_cast<const char *>(words.data()), sizeof(words)).toHex();
+}
+
+QByteArray CalendarIcs(const CalendarExport &calendar) {
+    std::unique_ptr<icalcomponent, ComponentFree> file(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
+    icalcomponent_add_property(file.get(),
+                               icalproperty_new_prodid("-//Tavelor//Calendrier de grossesse//FR"));
+    icalcomponent_add_property(file.get(), icalproperty_new_version("2.0"));
+    icalcomponent_add_property(file.get(), icalproperty_new_calscale("GREGORIAN"));
+    icalcomponent_add_property(file.get(), icalproperty_new_method(ICAL_METHOD_PUBLISH));
+
+    for (const CalendarEvent &event : calendar.events) {
+        if (event.pastOn(calendar.today))
+            continue;
+        QString description = AgeSpanText(calendar.start, event.first, event.last);
+        if (event.first != event.last)
+            description +=
+                QStringLiteral(" ; à faire avant le ") + ShortDateText(AddDays(event.last, 1));
+        icalcomponent_add_component(file.get(),
+                                    dayEvent(calendar, uidFor(calendar.pregnancyKey, event.key),
+                                             event.first, titleOf(event), description));
+        if (event.deadline && event.first != event.last)
+            icalcomponent_add_component(
+                file.get(),
+                dayEvent(calendar,
+                         uidFor(calendar.pregnancyKey, event.key + QStringLiteral("/dernier-jour")),
+                         event.last, titleOf(event) + QStringLiteral(" : dernier jour"),
+                         AgeSpanText(calendar.start, event.last, event.last)));
     }
-    char *text = icalcomponent_as_ical_string_r(calendar.get());
+    for (const CalendarEvent &event : calendar.cancelled) {
+        icalcomponent *vevent = dayEvent(calendar, uidFor(calendar.pregnancyKey, event.key),
+                                         event.first, titleOf(event), QString());
+        icalcomponent_add_property(vevent, icalproperty_new_status(ICAL_STATUS_CANCELLED));
+        icalcomponent_add_component(file.get(), vevent);
+    }
+    char *text = icalcomponent_as_ical_string_r(file.get());
     QByteArray ics(text);
     std::free(text);
     return ics;
 }
 
-std::optional<QString> WriteCalendarIcs(const QList<CalendarEvent> &events, QDate start,
-                                        QDate stamp, const QString &path) {
-    const QByteArray ics = CalendarIcs(events, start, stamp);
+std::optional<QString> WriteCalendarIcs(const CalendarExport &calendar, const QString &path) {
+    const QByteArray ics = CalendarIcs(calendar);
     return SaveAtomically(path, [&ics](QIODevice &file) { return file.write(ics) == ics.size(); });
 }
 

@@ -41,7 +41,10 @@ constexpr double FactValueLeft = 640;
 // and "13 sem. et 3 j. d'améno." at 8.5 pt; the others a date, "+6 j", a domain.
 const QList<double> FormulaColumns{520, 520, 290, 200, 270};
 // The dates table's width, leaving room for the chart beside it.
-constexpr double DatesWidth = 1100;
+constexpr double DatesWidth = 1200;
+// The key dates' columns: "Déclaration de grossesse (au plus tard)" at 8.5 pt,
+// two dates, "11+0 à 13+6 SA".
+const QList<double> KeyDateColumns{560, 200, 200, 240};
 constexpr double ChartTextSize = 24; // 7 pt
 // The candidates table: "Conception assistée", a date, an age, a date, a gap.
 const QList<double> CandidateColumns{400, 300, 560, 300, 240};
@@ -131,27 +134,44 @@ public:
         m_painter.setPen(Qt::black);
     }
 
-    // A grid of cells; the first row and column are titles. Gives its rectangle.
+    // A grid of cells; the first row and column are titles. A text too long for
+    // its cell wraps, and its row grows to hold it. Gives its rectangle.
     QRectF table(double top, const QList<QStringList> &rows, const QList<double> &widths,
                  double rowHeight, int fontSize) {
         const QFont plain = pageFont(fontSize);
         const QFont bold = pageFont(fontSize, true);
+        const QFontMetricsF line(plain);
+        const auto needed = [&](const QString &words, const QFont &font, double width) {
+            return QFontMetricsF(font).boundingRect(QRectF(0, 0, width - 2 * Padding, 1e6),
+                                                    Qt::TextWordWrap, words);
+        };
         double y = top;
         for (qsizetype r = 0; r < rows.size(); ++r) {
+            double height = rowHeight;
+            for (qsizetype c = 0; c < widths.size(); ++c)
+                height = qMax(
+                    height,
+                    needed(rows[r].value(c), r == 0 || c == 0 ? bold : plain, widths[c]).height() +
+                        rowHeight - line.height());
             double x = Margin;
             for (qsizetype c = 0; c < widths.size(); ++c) {
-                const QRectF cell(x, y, widths[c], rowHeight);
+                const QRectF cell(x, y, widths[c], height);
                 const bool title = r == 0 || c == 0;
                 if (title)
                     m_painter.fillRect(cell, QColor(0xE8, 0xE8, 0xE8));
                 m_painter.setPen(QPen(Qt::gray, 2));
                 m_painter.drawRect(cell);
                 m_painter.setPen(Qt::black);
-                text(cell.adjusted(Padding, 0, -Padding, 0), rows[r].value(c),
-                     title ? bold : plain);
+                const QFont &font = title ? bold : plain;
+                const QString &words = rows[r].value(c);
+                if (needed(words, font, widths[c]).width() > widths[c] - 2 * Padding + 0.5)
+                    m_layout.clipped << words; // a word longer than its cell
+                m_painter.setFont(font);
+                m_painter.drawText(cell.adjusted(Padding, 0, -Padding, 0),
+                                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, words);
                 x += widths[c];
             }
-            y += rowHeight;
+            y += height;
         }
         double width = 0;
         for (const double w : widths)
@@ -197,17 +217,17 @@ SheetLayout PaintSheetPage(QPainter &painter, const QRectF &pageRect,
                                  FormulasSize);
     y = layout.blocks.last().bottom() + 50;
 
-    // The dates table in the main window's proportions (labels two fifths), and
-    // the chart of the measurement beside it, as on the screen.
-    const double fifth = DatesWidth / 5;
-    layout.blocks << write.table(y, TableRows(document), {2 * fifth, fifth, fifth, fifth},
-                                 RowHeight, DatesSize);
+    // The key dates, from the patient's calendar (labels two fifths), and the
+    // chart of the measurement beside it.
+    layout.blocks << write.table(y, KeyDateRows(document.sheet), KeyDateColumns, RowHeight,
+                                 FormulasSize);
     const QRectF table = layout.blocks.last();
-    const QRectF chart(Margin + DatesWidth + 40, y, Width - DatesWidth - 40, table.height());
+    const QRectF chart(Margin + DatesWidth + 40, y, Width - DatesWidth - 40,
+                       qMax(table.height(), 10 * RowHeight));
     const ChartLayout drawn = PaintLccChart(painter, chart, &document.sheet, ChartTextSize);
     layout.clipped << drawn.clipped;
     layout.blocks << chart;
-    y = table.bottom() + 70;
+    y = chart.bottom() + 70;
 
     layout.blocks << write.table(y, FormulaRows(document), FormulaColumns, RowHeight, FormulasSize);
     y = layout.blocks.last().bottom() + 40;
@@ -228,18 +248,25 @@ SheetLayout PaintCalendarPage(QPainter &painter, const QRectF &pageRect,
     double y = write.begin(pageRect, CalendarHeading(), IdentityLine(document));
     // The date she will be asked for most, in large type.
     const QRectF term(Margin, y, Width, TermHeight);
-    write.text(term, TermLine(document.sheet), pageFont(TermSize, true));
+    // Twins' planned birth is a window: two dates in smaller type.
+    write.text(term, TermLine(document.sheet),
+               pageFont(document.sheet.inputs.twins ? TermSize * 3 / 4 : TermSize, true));
     layout.blocks << term;
     y += TermHeight + 50;
 
     layout.blocks << write.table(y, CalendarRows(document.sheet, true), CalendarColumns, RowHeight,
                                  CalendarSize);
     y = layout.blocks.last().bottom() + 30;
-    const QRectF note(Margin, y, Width, FactHeight);
-    write.text(note,
-               QStringLiteral("* selon votre situation : parlez-en avec votre sage-femme ou "
-                              "votre médecin."),
-               pageFont(CalendarSize));
+    QStringList notes{QStringLiteral("* selon votre situation : parlez-en avec votre sage-femme "
+                                     "ou votre médecin.")};
+    notes << CalendarNotes(document.sheet);
+    if (document.sheet.inputs.twins &&
+        document.sheet.inputs.chorionicity == Chorionicity::Undetermined)
+        notes << QStringLiteral("Chorionicité à déterminer : surveillance comme une grossesse "
+                                "monochoriale.");
+    const double lineHeight = RowHeight * CalendarSize / DatesSize;
+    const QRectF note(Margin, y, Width, lineHeight * double(notes.size()));
+    write.paragraph(note, notes.join(u'\n'), pageFont(CalendarSize), Qt::black);
     layout.blocks << note;
 
     write.end(SheetFooter(document));

@@ -165,13 +165,20 @@ QStringList SheetMessages(const DatingSheet &sheet) {
     return messages + WarningTexts(sheet);
 }
 
-QList<QStringList> TableRows(const SheetDocument &document) {
-    QList<QStringList> rows;
-    for (const TableRow &row : document.sheet.table) {
-        QStringList texts;
-        for (const CellValue &cell : row.cells)
-            texts << CellText(cell);
-        rows.append(texts);
+QList<QStringList> KeyDateRows(const DatingSheet &sheet) {
+    QList<QStringList> rows{{QStringLiteral("Dates clés"), QStringLiteral("Du"),
+                             QStringLiteral("Au"), QStringLiteral("SA")}};
+    const QDate start = sheet.decision.start;
+    rows.append({QStringLiteral("Début de grossesse"), ShortDateText(start), QString(),
+                 AgeSpanText(start, start, start)});
+    for (const char *key : {"terme", "naissance-programmee", "declaration", "echo-t1"}) {
+        for (const CalendarEvent &event : sheet.calendar) {
+            if (event.key != QLatin1String(key))
+                continue;
+            rows.append({event.title, ShortDateText(event.first),
+                         event.first == event.last ? QString() : ShortDateText(event.last),
+                         AgeSpanText(start, event.first, event.last)});
+        }
     }
     return rows;
 }
@@ -193,7 +200,7 @@ QString SheetPlainText(const SheetDocument &document) {
         text += fact.label + QStringLiteral(" : ") + fact.value + u'\n';
     text += ReasonText(document.sheet) + u'\n';
     text += u'\n' + alignedText(CandidateRows(document.sheet));
-    text += u'\n' + alignedText(TableRows(document));
+    text += u'\n' + alignedText(KeyDateRows(document.sheet));
     text += u'\n' + alignedText(FormulaRows(document));
     for (const QString &message : SheetMessages(document.sheet))
         text += u'\n' + message + u'\n';
@@ -214,8 +221,8 @@ QString SheetHtml(const SheetDocument &document) {
                     QStringLiteral(" :</b> ") + fact.value.toHtmlEscaped() + QStringLiteral("</p>");
     html += QStringLiteral("<p>") + ReasonText(document.sheet).toHtmlEscaped() +
             QStringLiteral("</p>") + htmlTable(CandidateRows(document.sheet)) +
-            QStringLiteral("<p></p>") + htmlTable(TableRows(document)) + QStringLiteral("<p></p>") +
-            htmlTable(FormulaRows(document));
+            QStringLiteral("<p></p>") + htmlTable(KeyDateRows(document.sheet)) +
+            QStringLiteral("<p></p>") + htmlTable(FormulaRows(document));
     for (const QString &message : SheetMessages(document.sheet))
         html += QStringLiteral("<p>") + message.toHtmlEscaped() + QStringLiteral("</p>");
     html += QStringLiteral("<h2>") + CalendarHeading().toHtmlEscaped() + QStringLiteral("</h2>") +
@@ -278,6 +285,10 @@ QString CalendarHeading() {
 }
 
 QString TermLine(const DatingSheet &sheet) {
+    for (const CalendarEvent &event : sheet.calendar)
+        if (event.key == QLatin1String("naissance-programmee"))
+            return QStringLiteral("Naissance programmée : du %1 au %2")
+                .arg(ShortDateText(event.first), ShortDateText(event.last));
     return QStringLiteral("Terme prévu : ") + LongDateText(sheet.term);
 }
 
@@ -287,11 +298,36 @@ QList<QStringList> CalendarRows(const DatingSheet &sheet, bool longDates) {
     const auto day = [longDates](QDate date) {
         return longDates ? LongDateText(date) : ShortDateText(date);
     };
-    for (const CalendarEvent &event : sheet.calendar)
-        rows.append({event.conditional ? event.title + QStringLiteral(" *") : event.title,
-                     day(event.first), event.first == event.last ? QString() : day(event.last),
+    QStringList notes; // in order of first use, as CalendarNotes numbers them
+    for (const CalendarEvent &event : sheet.calendar) {
+        QString title = event.title;
+        if (!event.note.isEmpty() && longDates) {
+            if (!notes.contains(event.note))
+                notes << event.note;
+            title += QStringLiteral(" (%1)").arg(notes.indexOf(event.note) + 1);
+        } else if (!event.note.isEmpty()) {
+            title += QStringLiteral(" — ") + event.note;
+        }
+        if (event.conditional)
+            title += QStringLiteral(" *");
+        if (event.pastOn(sheet.today))
+            title += QStringLiteral(" (passé)");
+        rows.append({title, day(event.first),
+                     event.first == event.last ? QString() : day(event.last),
                      AgeSpanText(sheet.decision.start, event.first, event.last)});
+    }
     return rows;
+}
+
+QStringList CalendarNotes(const DatingSheet &sheet) {
+    QStringList distinct;
+    for (const CalendarEvent &event : sheet.calendar)
+        if (!event.note.isEmpty() && !distinct.contains(event.note))
+            distinct << event.note;
+    QStringList notes;
+    for (qsizetype i = 0; i < distinct.size(); ++i)
+        notes << QStringLiteral("(%1) ").arg(i + 1) + distinct[i];
+    return notes;
 }
 
 QString SuggestedPdfName(const SheetDocument &document) {

@@ -52,8 +52,10 @@ QList<QStringList> FormulaRows(const DatingSheet *sheet);
 QList<QStringList> FormulaRows(const SheetDocument &document);
 // The notice and the warnings, one sentence each.
 QStringList SheetMessages(const DatingSheet &sheet);
-// The dates table's texts, row by row.
-QList<QStringList> TableRows(const SheetDocument &document);
+// The key dates, from the same calendar as the patient's page: a title row, then
+// the start of pregnancy, the term (the planned birth for twins), the
+// declaration deadline and the combined screening's window.
+QList<QStringList> KeyDateRows(const DatingSheet &sheet);
 QString SheetHeading();
 QString SheetFooter(const SheetDocument &document);
 
@@ -65,8 +67,13 @@ QString SheetHtml(const SheetDocument &document);
 // "Patiente : DUPONT Marie — Praticien / cabinet : Dr Martin", or empty.
 QString IdentityLine(const SheetDocument &document);
 // The calendar for the patient: "Étape", "Du", "Au", "SA", then one row per step,
-// days in the long French form; a conditional step says so.
+// days in the long French form; a conditional step says so, a step over before
+// the sheet's day is marked "passé".
+// On paper (longDates) a step's note is a numbered footnote, "(1)", given by
+// CalendarNotes; elsewhere it follows the title: "Congé postnatal — à compter de
+// la naissance".
 QList<QStringList> CalendarRows(const DatingSheet &sheet, bool longDates);
+QStringList CalendarNotes(const DatingSheet &sheet);
 QString CalendarHeading();
 QString TermLine(const DatingSheet &sheet); // "Terme prévu : jeudi 01 juillet 2027"
 

@@ -50,6 +50,20 @@ QString AssistedConceptionText(AssistedConception kind) {
     return QStringLiteral("Transfert J6");
 }
 
+QString ChorionicityText(Chorionicity chorionicity) {
+    switch (chorionicity) {
+    case Chorionicity::Dichorionic:
+        return QStringLiteral("Bichoriale biamniotique");
+    case Chorionicity::Monochorionic:
+        return QStringLiteral("Monochoriale biamniotique");
+    case Chorionicity::Monoamniotic:
+        return QStringLiteral("Monochoriale monoamniotique");
+    case Chorionicity::Undetermined:
+        break;
+    }
+    return QStringLiteral("Non déterminée");
+}
+
 QString DiscordanceText(double percent) {
     return ProgramLocale().toString(percent, 'f', 1) + QStringLiteral(" %");
 }
@@ -305,6 +319,9 @@ QStringList WarningTexts(const DatingSheet &sheet) {
         warnings << QStringLiteral("Écart de %1 entre la conception assistée et l'échographie : "
                                    "vérifier les dates saisies")
                         .arg(daysText(sheet.decision.gapDays));
+    if (sheet.inputs.twins && sheet.inputs.chorionicity == Chorionicity::Undetermined)
+        warnings << QStringLiteral("Chorionicité à déterminer : surveillance comme une grossesse "
+                                   "monochoriale");
     if (sheet.discordantTwins())
         warnings << QStringLiteral("Discordance de LCC ≥ %1 % : avis spécialisé à envisager")
                         .arg(TwinDiscordanceNoticePercent);

@@ -17,6 +17,8 @@ namespace tavelor {
 QString SourceText(DatingSource source);
 // "Aucune", "Insémination", "Ponction (FIV/ICSI)", "Transfert J2"...
 QString AssistedConceptionText(AssistedConception kind);
+// "Bichoriale biamniotique"… "Non déterminée".
+QString ChorionicityText(Chorionicity chorionicity);
 // "6,5 %": one decimal, the French comma.
 QString DiscordanceText(double percent);
 // "+6 j", "0 j", "-2 j".

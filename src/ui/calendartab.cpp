@@ -13,8 +13,11 @@ CalendarTab::CalendarTab(QLayout *childrenRow, QWidget *parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("sheetCalendarPage"));
     const QList<QStringList> titles = CalendarRows(DatingSheet(), false);
-    // Every pregnancy has the same steps: the table has a row for each.
-    const auto steps = int(PregnancyCalendar(QDate(2000, 1, 1), 1, 0).size());
+    // Rows for the longest calendar, monochorionic twins' with their fortnightly
+    // scans; a shorter one hides the rest.
+    const auto steps =
+        int(PregnancyCalendar(QDate(2000, 1, 1), CalendarInputs{2, Chorionicity::Monochorionic, 0})
+                .size());
     m_calendar = ReadOnlyTable("sheetCalendar", titles.first(), steps);
     m_calendar->verticalHeader()->hide();
     m_calendar->setAccessibleName(QStringLiteral("Calendrier de la grossesse"));
@@ -42,7 +45,10 @@ void CalendarTab::fill() {
     if (!m_stale)
         return;
     m_stale = false;
-    FillTable(m_calendar, m_sheet ? CalendarRows(*m_sheet, false) : QList<QStringList>{}, 0);
+    const QList<QStringList> rows = m_sheet ? CalendarRows(*m_sheet, false) : QList<QStringList>{};
+    for (int row = 0; row < m_calendar->rowCount(); ++row)
+        m_calendar->setRowHidden(row, row + 1 >= rows.size() && m_sheet);
+    FillTable(m_calendar, rows, 0);
 }
 
 } // namespace tavelor

@@ -108,6 +108,7 @@ QLayout *DatingSheetWindow::buildButtons() {
 
 void DatingSheetWindow::startNewDating(std::optional<int> lcc) {
     m_inputs->reset(m_services.clock.Today(), lcc);
+    m_exports.newDating();
     m_tabs->setCurrentIndex(0);
     setStatus(QString());
     refresh();

@@ -9,7 +9,18 @@
 #include <QDir>
 #include <QMimeData>
 
+#include <algorithm>
+
 namespace tavelor {
+
+SheetExports::SheetExports(Services &services)
+    : m_services(services)
+    , m_drawnKey(DrawPregnancyKey()) {}
+
+void SheetExports::newDating() {
+    m_drawnKey = DrawPregnancyKey();
+    m_exported.clear();
+}
 
 void SheetExports::print(const SheetDocument &document) {
     m_services.printPreview.showPreview(
@@ -42,16 +53,33 @@ std::optional<QString> SheetExports::exportPdf(const SheetDocument &document) {
 
 std::optional<QString> SheetExports::exportCalendar(const SheetDocument &document) {
     const DatingSheet &sheet = document.sheet;
-    return savedAs(SaveAs(m_services.fileDialogs, m_services.messageBoxes,
-                          {QStringLiteral("Exporter le calendrier"), SuggestedIcsName(document),
-                           QStringLiteral("Calendriers (*.ics)"), QStringLiteral("ics"),
-                           QStringLiteral("Le calendrier n'a pas pu être enregistré"),
-                           QStringLiteral("Exporter le calendrier"),
-                           [&sheet](const QString &to) {
-                               return WriteCalendarIcs(sheet.calendar, sheet.decision.start,
-                                                       sheet.today, to);
-                           }}),
-                   QStringLiteral("Calendrier enregistré : "));
+    CalendarExport calendar{sheet.calendar,
+                            sheet.decision.start,
+                            sheet.today,
+                            QDateTime(m_services.clock.Today(), m_services.clock.CurrentTime()),
+                            PregnancyKey(document.patient, m_drawnKey),
+                            0,
+                            {}};
+    const Exported before = m_exported.value(calendar.pregnancyKey);
+    calendar.sequence = before.sequence + (before.events.isEmpty() ? 0 : 1);
+    for (const CalendarEvent &old : before.events) {
+        const bool stillThere =
+            std::any_of(sheet.calendar.begin(), sheet.calendar.end(),
+                        [&old](const CalendarEvent &event) { return event.key == old.key; });
+        if (!stillThere)
+            calendar.cancelled.append(old);
+    }
+    const std::optional<QString> path =
+        SaveAs(m_services.fileDialogs, m_services.messageBoxes,
+               {QStringLiteral("Exporter le calendrier"), SuggestedIcsName(document),
+                QStringLiteral("Calendriers (*.ics)"), QStringLiteral("ics"),
+                QStringLiteral("Le calendrier n'a pas pu être enregistré"),
+                QStringLiteral("Exporter le calendrier"), [&calendar](const QString &to) {
+                    return WriteCalendarIcs(calendar, to);
+                }});
+    if (path)
+        m_exported.insert(calendar.pregnancyKey, {calendar.sequence, sheet.calendar});
+    return savedAs(path, QStringLiteral("Calendrier enregistré : "));
 }
 
 QString SheetExports::copy(const SheetDocument &document) {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/pregnancycalendar.h"
 #include "output/sheettext.h"
 #include "services/services.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -14,8 +17,10 @@ namespace tavelor {
 // Each gives the sentence the sheet then shows, or none when the user gave up.
 class SheetExports {
 public:
-    explicit SheetExports(Services &services)
-        : m_services(services) {}
+    explicit SheetExports(Services &services);
+
+    // A new dating: a new key for a nameless patient's calendar, nothing exported.
+    void newDating();
 
     void print(const SheetDocument &document);
     std::optional<QString> exportPdf(const SheetDocument &document);
@@ -23,7 +28,15 @@ public:
     QString copy(const SheetDocument &document);
 
 private:
+    // What a calendar export of one pregnancy gave, to cancel what no longer applies.
+    struct Exported {
+        int sequence = 0;
+        QList<CalendarEvent> events;
+    };
+
     Services &m_services;
+    QByteArray m_drawnKey;
+    QHash<QByteArray, Exported> m_exported;
 };
 
 } // namespace tavelor

@@ -52,6 +52,7 @@ SheetInputs::SheetInputs(QObject *parent)
             enableDependentInputs();
             emit edited();
         });
+    connect(m_chorionicity, &QComboBox::currentIndexChanged, this, &SheetInputs::edited);
     connect(m_art, &QComboBox::currentIndexChanged, this, [this] {
         enableDependentInputs();
         emit edited();
@@ -73,6 +74,12 @@ void SheetInputs::buildScan() {
     m_lcc->setToolTip(QStringLiteral("LCC en mm au dixième (« 62,4 ») ; vide : non mesurée"));
     m_lccError = quietError("sheetLccError");
     m_twins = named(new QCheckBox(QStringLiteral("Grossesse &gémellaire")), "sheetTwins");
+    m_chorionicity = named(new QComboBox, "sheetChorionicity");
+    for (const Chorionicity chorionicity : Chorionicities)
+        m_chorionicity->addItem(ChorionicityText(chorionicity));
+    m_chorionicity->setCurrentIndex(int(std::size(Chorionicities)) - 1);
+    m_chorionicity->setToolTip(QStringLiteral("Chorionicité des jumeaux : elle fixe la naissance "
+                                              "programmée et le rythme des échographies"));
     m_lcc2 = named(new LengthBox, "sheetLcc2");
     m_lcc2->setToolTip(QStringLiteral("LCC du 2e embryon en mm ; vide : non mesurée"));
     m_lcc2Error = quietError("sheetLcc2Error");
@@ -91,7 +98,10 @@ void SheetInputs::buildScan() {
     form->addRow(BuddyLabel(QStringLiteral("Date de l'éc&hographie"), m_scanDate),
                  WithError(m_scanDate, m_scanDateError));
     form->addRow(BuddyLabel(QStringLiteral("&LCC (mm)"), m_lcc), WithError(m_lcc, m_lccError));
-    form->addRow(m_twins);
+    auto *twinsRow = new QHBoxLayout;
+    twinsRow->addWidget(m_twins);
+    twinsRow->addWidget(m_chorionicity, 1);
+    form->addRow(twinsRow);
     auto *twins = new QHBoxLayout;
     twins->addWidget(m_lcc2);
     twins->addWidget(m_lcc2Error);
@@ -157,7 +167,12 @@ void SheetInputs::buildChildren() {
     m_children->setRange(0, MostChildrenInHome);
     m_childrenError = quietError("sheetChildrenError");
     auto *row = new QHBoxLayout;
-    row->addWidget(BuddyLabel(QStringLiteral("Enfants dé&jà à charge"), m_children));
+    m_children->setToolTip(
+        QStringLiteral("Le congé maternité est plus long quand le foyer assume déjà la charge de "
+                       "deux enfants au moins, ou quand la patiente a déjà mis au monde deux "
+                       "enfants nés viables (Code du travail, L1225-19) : saisir le plus grand "
+                       "des deux nombres"));
+    row->addWidget(BuddyLabel(QStringLiteral("Enfants dé&jà à charge ou nés viables"), m_children));
     row->addWidget(m_children);
     row->addWidget(m_childrenError);
     row->addWidget(new QLabel(QStringLiteral("* selon la situation de la patiente")), 1);
@@ -169,6 +184,7 @@ void SheetInputs::describeForScreenReaders() {
     SetAccessibleNames({
         {m_lcc, "LCC en millimètres à l'échographie"},
         {m_twins, "Grossesse gémellaire"},
+        {m_chorionicity, "Chorionicité"},
         {m_lcc2, "LCC du 2e embryon (mm)"},
         {m_hc, "Périmètre céphalique en millimètres"},
         {m_discordance, "Discordance de LCC"},
@@ -179,7 +195,7 @@ void SheetInputs::describeForScreenReaders() {
         {m_art, "Conception assistée"},
         {m_patient, "Patiente"},
         {m_practice, "Praticien / cabinet"},
-        {m_children, "Enfants déjà à charge"},
+        {m_children, "Enfants déjà à charge ou nés viables"},
     });
     m_scanDate->setAccessibleName(QStringLiteral("Date de l'échographie"));
     m_ddr->setAccessibleName(QStringLiteral("Date des dernières règles"));
@@ -192,6 +208,7 @@ SheetDraft SheetInputs::draft() const {
     DatingInputs &inputs = draft.inputs;
     inputs.lcc = m_lcc->length();
     inputs.twins = m_twins->isChecked();
+    inputs.chorionicity = Chorionicities[m_chorionicity->currentIndex()];
     if (inputs.twins)
         inputs.secondLcc = m_lcc2->length();
     inputs.headCircumference = m_hc->length();
@@ -243,13 +260,15 @@ void SheetInputs::showProblems(const QList<SheetProblem> &problems) {
 void SheetInputs::reset(QDate today, std::optional<double> lcc) {
     {
         const QSignalBlocker quiet[] = {
-            QSignalBlocker(m_scanDate), QSignalBlocker(m_lcc),         QSignalBlocker(m_twins),
-            QSignalBlocker(m_lcc2),     QSignalBlocker(m_ddrKnown),    QSignalBlocker(m_ddr),
-            QSignalBlocker(m_cycle),    QSignalBlocker(m_ddrReliable), QSignalBlocker(m_art),
-            QSignalBlocker(m_artDate),  QSignalBlocker(m_children),    QSignalBlocker(m_hc)};
+            QSignalBlocker(m_scanDate),    QSignalBlocker(m_lcc),         QSignalBlocker(m_twins),
+            QSignalBlocker(m_lcc2),        QSignalBlocker(m_ddrKnown),    QSignalBlocker(m_ddr),
+            QSignalBlocker(m_cycle),       QSignalBlocker(m_ddrReliable), QSignalBlocker(m_art),
+            QSignalBlocker(m_artDate),     QSignalBlocker(m_children),    QSignalBlocker(m_hc),
+            QSignalBlocker(m_chorionicity)};
         m_scanDate->setDate(today);
         m_lcc->setLength(lcc);
         m_twins->setChecked(false);
+        m_chorionicity->setCurrentIndex(int(std::size(Chorionicities)) - 1);
         m_lcc2->setLength(std::nullopt);
         m_hc->setLength(std::nullopt);
         m_ddrKnown->setChecked(false);
@@ -290,6 +309,7 @@ QString SheetInputs::practice() const {
 
 void SheetInputs::enableDependentInputs() {
     m_lcc2->setEnabled(m_twins->isChecked());
+    m_chorionicity->setVisible(m_twins->isChecked());
     m_discordance->setEnabled(m_twins->isChecked());
     for (QWidget *input : {static_cast<QWidget *>(m_ddr), static_cast<QWidget *>(m_cycle),
                            static_cast<QWidget *>(m_ddrReliable)})

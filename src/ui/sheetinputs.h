@@ -79,6 +79,7 @@ private:
     LengthBox *m_lcc = nullptr;
     QLabel *m_lccError = nullptr;
     QCheckBox *m_twins = nullptr;
+    QComboBox *m_chorionicity = nullptr;
     LengthBox *m_lcc2 = nullptr;
     QLabel *m_lcc2Error = nullptr;
     LengthBox *m_hc = nullptr;

@@ -21,33 +21,53 @@ private slots:
     void everyStepAgainstChrono();
 };
 
+namespace {
+
+Chorionicity chorionicityNamed(const QString &code) {
+    if (code == QLatin1String("dc"))
+        return Chorionicity::Dichorionic;
+    if (code == QLatin1String("mc"))
+        return Chorionicity::Monochorionic;
+    if (code == QLatin1String("ma"))
+        return Chorionicity::Monoamniotic;
+    return Chorionicity::Undetermined;
+}
+
+} // namespace
+
 void TestPregnancyCalendar::handWorkedCalendars_data() {
     QTest::addColumn<QDate>("ddg");
     QTest::addColumn<int>("embryos");
+    QTest::addColumn<int>("chorionicity");
     QTest::addColumn<int>("children");
     QTest::addColumn<QStringList>("expected"); // "key first last", in the calendar's order
     const auto rows =
-        testing::ReadTsv(QStringLiteral(TAVELOR_SUPPORT_DATA_DIR "/pregnancy_calendar.tsv"), 6);
-    QVERIFY(rows.size() == 3 * 19);
-    QMap<QString, QStringList> byStart;
+        testing::ReadTsv(QStringLiteral(TAVELOR_SUPPORT_DATA_DIR "/pregnancy_calendar.tsv"), 7);
+    QVERIFY(rows.size() > 100);
+    QMap<QString, QStringList> byCase;
     for (const QStringList &f : rows) {
         QVERIFY(!f.isEmpty());
-        byStart[f[0] + u' ' + f[1] + u' ' + f[2]] << f[3] + u' ' + f[4] + u' ' + f[5];
+        byCase[f.mid(0, 4).join(u' ')] << f[4] + u' ' + f[5] + u' ' + f[6];
     }
-    for (auto it = byStart.cbegin(); it != byStart.cend(); ++it) {
+    // Both singletons and each chorionicity of twins.
+    QCOMPARE(byCase.size(), 6);
+    for (auto it = byCase.cbegin(); it != byCase.cend(); ++it) {
         const QStringList key = it.key().split(u' ');
-        QTest::newRow(qPrintable(it.key())) << QDate::fromString(key[0], Qt::ISODate)
-                                            << key[1].toInt() << key[2].toInt() << it.value();
+        QTest::newRow(qPrintable(it.key()))
+            << QDate::fromString(key[0], Qt::ISODate) << key[1].toInt()
+            << int(chorionicityNamed(key[2])) << key[3].toInt() << it.value();
     }
 }
 
 void TestPregnancyCalendar::handWorkedCalendars() {
     QFETCH(QDate, ddg);
     QFETCH(int, embryos);
+    QFETCH(int, chorionicity);
     QFETCH(int, children);
     QFETCH(QStringList, expected);
     QStringList seen;
-    for (const CalendarEvent &event : PregnancyCalendar(ddg, embryos, children))
+    for (const CalendarEvent &event :
+         PregnancyCalendar(ddg, CalendarInputs{embryos, Chorionicity(chorionicity), children}))
         seen << event.key + u' ' + event.first.toString(Qt::ISODate) + u' ' +
                     event.last.toString(Qt::ISODate);
     QCOMPARE(seen, expected);
@@ -62,28 +82,52 @@ void TestPregnancyCalendar::titlesAndWindows() {
     QHash<QString, CalendarEvent> byKey;
     for (const CalendarEvent &event : events)
         byKey.insert(event.key, event);
-    QCOMPARE(events.size(), 19);
     QCOMPARE(byKey[QStringLiteral("echo-t1")].title,
              QStringLiteral("Échographie du 1er trimestre et dépistage combiné"));
     QCOMPARE(window(byKey[QStringLiteral("echo-t1")]), QStringLiteral("11+0 à 13+6 SA"));
     QCOMPARE(byKey[QStringLiteral("declaration")].title,
              QStringLiteral("Déclaration de grossesse (au plus tard)"));
     QCOMPARE(window(byKey[QStringLiteral("declaration")]), QStringLiteral("14+6 SA"));
+    QCOMPARE(byKey[QStringLiteral("genotypage-rhd")].title,
+             QStringLiteral("Génotypage RhD fœtal (si Rhésus négatif)"));
+    QCOMPARE(window(byKey[QStringLiteral("genotypage-rhd")]).left(9), QStringLiteral("11+0 à 27"));
+    QCOMPARE(byKey[QStringLiteral("anti-d")].title,
+             QStringLiteral("Prévention anti-D à 28 SA (si Rhésus négatif, fœtus RhD positif ou "
+                            "inconnu)"));
     QCOMPARE(window(byKey[QStringLiteral("anti-d")]), QStringLiteral("27+0 à 29+0 SA"));
-    QCOMPARE(window(byKey[QStringLiteral("depassement")]), QStringLiteral("41+0 à 41+6 SA"));
+    QCOMPARE(window(byKey[QStringLiteral("streptocoque-b")]), QStringLiteral("34+0 à 38+0 SA"));
+    QCOMPARE(byKey[QStringLiteral("streptocoque-b")].title,
+             QStringLiteral("Prélèvement vaginal : streptocoque B"));
+    // Prolonged from 41+0, induction by 42+6 at the latest.
+    const CalendarEvent &prolonged = byKey[QStringLiteral("grossesse-prolongee")];
+    QCOMPARE(prolonged.title, QStringLiteral("Surveillance de la grossesse prolongée"));
+    QCOMPARE(window(prolonged), QStringLiteral("41+0 à 42+6 SA"));
+    QCOMPARE(prolonged.note, QStringLiteral("déclenchement au plus tard à 42+6 SA"));
     QCOMPARE(byKey[QStringLiteral("consultation-1")].title,
              QStringLiteral("Consultation prénatale 1 (avant la fin du 3e mois)"));
     QCOMPARE(byKey[QStringLiteral("consultation-7")].title,
              QStringLiteral("Consultation prénatale 7"));
     QCOMPARE(byKey[QStringLiteral("terme")].first, TermDate(QDate(2027, 1, 31)));
-    for (const char *key : {"marqueurs", "hgpo", "anti-d"})
+    for (const char *key : {"examen-postnatal", "entretien-postnatal"})
+        QCOMPARE(byKey[QLatin1String(key)].note, QStringLiteral("selon la date de naissance"));
+    QCOMPARE(byKey[QStringLiteral("conge-postnatal")].note,
+             QStringLiteral("à compter de la naissance"));
+    for (const char *key : {"marqueurs", "hgpo", "anti-d", "genotypage-rhd"})
         QVERIFY2(byKey[QLatin1String(key)].conditional, key);
     QCOMPARE(std::count_if(events.cbegin(), events.cend(),
                            [](const CalendarEvent &e) { return e.conditional; }),
-             3);
+             4);
     // The main window's "Déclaration" date is the day after the deadline.
     QCOMPARE(byKey[QStringLiteral("declaration")].first.addDays(1),
              QDate(2027, 1, 31).addDays(7 * 13));
+
+    // Twins: a planned birth instead of the term and the prolonged pregnancy.
+    const QList<CalendarEvent> twins =
+        PregnancyCalendar(QDate(2027, 1, 31), CalendarInputs{2, Chorionicity::Undetermined, 0});
+    for (const CalendarEvent &event : twins) {
+        QVERIFY(event.key != QLatin1String("terme"));
+        QVERIFY(event.key != QLatin1String("grossesse-prolongee"));
+    }
 }
 
 void TestPregnancyCalendar::maternityLeave_data() {
@@ -93,6 +137,8 @@ void TestPregnancyCalendar::maternityLeave_data() {
     QTest::addColumn<int>("after");
     QTest::newRow("first child") << 1 << 0 << 6 << 10;
     QTest::newRow("second child") << 1 << 1 << 6 << 10;
+    // L1225-19: two children in the household's care or two born viable, the
+    // larger of the two counts.
     QTest::newRow("third child") << 1 << 2 << 8 << 18;
     QTest::newRow("ninth child") << 1 << 8 << 8 << 18;
     QTest::newRow("twins") << 2 << 0 << 12 << 22;
@@ -108,13 +154,21 @@ void TestPregnancyCalendar::maternityLeave() {
     QCOMPARE(leave.weeksBefore, before);
     QCOMPARE(leave.weeksAfter, after);
     const QDate ddg(2026, 10, 4);
+    // Two rows: before the term, and from it (from the actual birth).
+    const QDate term = TermDate(ddg);
+    int rows = 0;
     for (const CalendarEvent &event : PregnancyCalendar(ddg, embryos, children)) {
-        if (event.key != QLatin1String("conge-maternite"))
-            continue;
-        const QDate term = TermDate(ddg);
-        QCOMPARE(event.first.daysTo(term), 7 * before);
-        QCOMPARE(event.first.daysTo(event.last) + 1, 7 * (before + after));
+        if (event.key == QLatin1String("conge-prenatal")) {
+            QCOMPARE(event.first.daysTo(term), 7 * before);
+            QCOMPARE(event.last, term.addDays(-1));
+            ++rows;
+        } else if (event.key == QLatin1String("conge-postnatal")) {
+            QCOMPARE(event.first, term);
+            QCOMPARE(event.first.daysTo(event.last) + 1, 7 * after);
+            ++rows;
+        }
     }
+    QCOMPARE(rows, 2);
 }
 
 void TestPregnancyCalendar::everyStepAgainstChrono() {
@@ -139,10 +193,16 @@ void TestPregnancyCalendar::everyStepAgainstChrono() {
             {QStringLiteral("anti-d"), {sa(ddg, 27), sa(ddg, 29)}},
             {QStringLiteral("echo-t3"), {sa(ddg, 30), sa(ddg, 35)}},
             {QStringLiteral("anesthesie"), {plusMonths(ddg, 7), plusMonths(ddg, 8) - one}},
-            {QStringLiteral("conge-maternite"),
-             {term - chr::weeks{6}, term + chr::weeks{10} - one}},
-            {QStringLiteral("depassement"), {sa(ddg, 41), sa(ddg, 42) - one}},
+            {QStringLiteral("entretien-prenatal"), {ddg, plusMonths(ddg, 3) - one}},
+            {QStringLiteral("genotypage-rhd"), {sa(ddg, 11), sa(ddg, 27, 6)}},
+            {QStringLiteral("streptocoque-b"), {sa(ddg, 34), sa(ddg, 38)}},
+            {QStringLiteral("conge-prenatal"), {term - chr::weeks{6}, term - one}},
+            {QStringLiteral("conge-postnatal"), {term, term + chr::weeks{10} - one}},
+            {QStringLiteral("grossesse-prolongee"), {sa(ddg, 41), sa(ddg, 42, 6)}},
             {QStringLiteral("terme"), {term, term}},
+            {QStringLiteral("examen-postnatal"), {term, term + chr::weeks{8} - one}},
+            {QStringLiteral("entretien-postnatal"),
+             {term + chr::weeks{4}, term + chr::weeks{8} - one}},
         };
         for (int n = 2; n <= 7; ++n)
             expected.insert(QStringLiteral("consultation-%1").arg(n),

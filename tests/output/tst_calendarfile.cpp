@@ -7,6 +7,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <ctime>
@@ -20,33 +23,71 @@ QByteArray readAll(const QString &path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-// The steps as the independent reader expects them.
-QByteArray expectedTsv(QDate start, const QList<CalendarEvent> &events) {
+// An export of a pregnancy's calendar as the sheet makes it, today 13 December
+// 2026 at noon.
+CalendarExport exportOf(QDate start, const CalendarInputs &inputs, const QByteArray &key,
+                        QDate today = QDate(2026, 12, 13)) {
+    return {PregnancyCalendar(start, inputs),
+            start,
+            today,
+            QDateTime(today, QTime(12, 0), QTimeZone::utc()),
+            key,
+            0,
+            {}};
+}
+
+// The events as the independent reader should find them, worked from the steps
+// by the rules the file promises: steps over before today left out, one event
+// on a step's first day, one more on a deadline's last day, then the cancelled.
+QByteArray expectedTsv(const CalendarExport &calendar) {
     QByteArray tsv;
-    for (const CalendarEvent &event : events)
-        tsv += event.title.toUtf8() + '\t' + event.first.toString(Qt::ISODate).toUtf8() + '\t' +
-               event.last.toString(Qt::ISODate).toUtf8() + '\t' +
-               AgeSpanText(start, event.first, event.last).toUtf8() + '\n';
+    const auto line = [&tsv](const QString &summary, QDate day, const QString &description,
+                             const char *status) {
+        tsv += summary.toUtf8() + '\t' + day.toString(Qt::ISODate).toUtf8() + '\t' +
+               description.toUtf8() + '\t' + status + '\n';
+    };
+    for (const CalendarEvent &event : calendar.events) {
+        if (event.last < calendar.today)
+            continue;
+        const QString title =
+            event.note.isEmpty() ? event.title : event.title + QStringLiteral(" — ") + event.note;
+        QString description = AgeSpanText(calendar.start, event.first, event.last);
+        if (event.first != event.last)
+            description += QStringLiteral(" ; à faire avant le ") +
+                           event.last.addDays(1).toString(QStringLiteral("dd/MM/yyyy"));
+        line(title, event.first, description, "");
+        if (event.deadline && event.first != event.last)
+            line(title + QStringLiteral(" : dernier jour"), event.last,
+                 AgeSpanText(calendar.start, event.last, event.last), "");
+    }
+    for (const CalendarEvent &event : calendar.cancelled)
+        line(event.note.isEmpty() ? event.title : event.title + QStringLiteral(" — ") + event.note,
+             event.first, QString(), "CANCELLED");
     return tsv;
 }
 
-// Runs the independent reader; its output (the UIDs), or an empty list on failure.
-QStringList readBack(const QString &ics, QDate start, const QList<CalendarEvent> &events,
-                     QString *errors) {
-    const QString tsv = ics + QStringLiteral(".tsv");
-    QFile file(tsv);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write(expectedTsv(start, events));
-    file.close();
+QString runPython(const QStringList &arguments, QString *errors) {
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral(TAVELOR_TESTS_DIR "/output/check_ics.py"), ics, tsv});
+                 QStringList{QStringLiteral(TAVELOR_TESTS_DIR "/output/check_ics.py")} + arguments);
     if (!python.waitForFinished(30000) || python.exitCode() != 0) {
         *errors = QString::fromUtf8(python.readAllStandardError());
         return {};
     }
-    return QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    return QString::fromUtf8(python.readAllStandardOutput());
+}
+
+// Writes the export and reads it back with the independent reader: the UIDs, or
+// an empty list on any difference.
+QStringList readBack(const CalendarExport &calendar, const QString &path, QString *errors) {
+    if (WriteCalendarIcs(calendar, path))
+        return {};
+    QFile file(path + QStringLiteral(".tsv"));
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(expectedTsv(calendar));
+    file.close();
+    return runPython({path, file.fileName()}, errors).split(u'\n', Qt::SkipEmptyParts);
 }
 
 } // namespace
@@ -57,7 +98,10 @@ class TestCalendarFile : public QObject {
 private slots:
     void readBackByAnIndependentParser_data();
     void readBackByAnIndependentParser();
-    void identifiersAreStable();
+    void pastStepsAreLeftOut_data();
+    void pastStepsAreLeftOut();
+    void aRedatingReplacesInsteadOfDuplicating();
+    void identifiersBelongToOnePatient();
     void theTimeZoneMovesNoDate();
     void failedExportLeavesNothing();
 };
@@ -65,63 +109,144 @@ private slots:
 void TestCalendarFile::readBackByAnIndependentParser_data() {
     QTest::addColumn<QDate>("ddg");
     QTest::addColumn<int>("embryos");
+    QTest::addColumn<int>("chorionicity");
     QTest::addColumn<int>("children");
-    QTest::newRow("31 January, first child") << QDate(2027, 1, 31) << 1 << 0;
-    QTest::newRow("term on 29 February, third child") << QDate(2023, 5, 31) << 1 << 2;
-    QTest::newRow("twins over a leap day") << QDate(2027, 6, 15) << 2 << 0;
+    QTest::newRow("31 January, first child") << QDate(2027, 1, 31) << 1 << 0 << 0;
+    QTest::newRow("term on 29 February, third child") << QDate(2023, 5, 31) << 1 << 0 << 2;
+    QTest::newRow("dichorionic twins over a leap day")
+        << QDate(2027, 6, 15) << 2 << int(Chorionicity::Dichorionic) << 0;
+    QTest::newRow("monoamniotic twins")
+        << QDate(2027, 6, 15) << 2 << int(Chorionicity::Monoamniotic) << 0;
 }
 
 void TestCalendarFile::readBackByAnIndependentParser() {
     QFETCH(QDate, ddg);
     QFETCH(int, embryos);
+    QFETCH(int, chorionicity);
     QFETCH(int, children);
     QTemporaryDir temp;
     QVERIFY(temp.isValid());
-    const QList<CalendarEvent> events = PregnancyCalendar(ddg, embryos, children);
-    const QString path = temp.filePath(QStringLiteral("calendrier.ics"));
-    QVERIFY(!WriteCalendarIcs(events, ddg, QDate(2026, 12, 13), path));
-    const QByteArray ics = readAll(path);
-    QVERIFY(ics.startsWith("BEGIN:VCALENDAR\r\n"));
-    QVERIFY(ics.contains("DTSTART;VALUE=DATE:"));
+    const CalendarExport calendar =
+        exportOf(ddg, {embryos, Chorionicity(chorionicity), children}, "d:test", ddg.addDays(-1));
     QString errors;
-    const QStringList uids = readBack(path, ddg, events, &errors);
-    QVERIFY2(uids.size() == events.size(), qPrintable(errors));
+    const QStringList uids = readBack(calendar, temp.filePath(QStringLiteral("c.ics")), &errors);
+    QVERIFY2(!uids.isEmpty(), qPrintable(errors));
+    const QByteArray ics = readAll(temp.filePath(QStringLiteral("c.ics")));
+    QVERIFY(ics.startsWith("BEGIN:VCALENDAR\r\n"));
+    QVERIFY(!ics.contains("test")); // the key goes in digested
 }
 
-void TestCalendarFile::identifiersAreStable() {
-    // Two exports of the same pregnancy, a day apart and with another count of
-    // children: the same identifiers, so a calendar replaces what it had.
+void TestCalendarFile::pastStepsAreLeftOut_data() {
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<int>("left"); // steps over before that day
+    // Start 4 October 2026. At 2+0 nothing is over; at 18+0 (25 January 2027) the
+    // first visit and the early interview (to 3 January), the first-trimester
+    // scan (to 26 December), the declaration (the day before 15+0, 2 January)
+    // and the serum markers' window (to 17+6, 23 January) are; past the term
+    // and the postnatal steps, everything is.
+    QTest::newRow("the start") << QDate(2026, 10, 4) << 0;
+    QTest::newRow("18+0") << QDate(2027, 1, 25) << 5;
+    QTest::newRow("after everything") << QDate(2027, 10, 1) << -1;
+}
+
+void TestCalendarFile::pastStepsAreLeftOut() {
+    QFETCH(QDate, today);
+    QFETCH(int, left);
+    const QDate start(2026, 10, 4);
+    const CalendarExport calendar = exportOf(start, {}, "d:k", today);
+    int over = 0;
+    for (const CalendarEvent &event : calendar.events)
+        over += event.pastOn(today);
+    QCOMPARE(over, left < 0 ? int(calendar.events.size()) : left);
     QTemporaryDir temp;
     QVERIFY(temp.isValid());
-    const QDate ddg(2026, 10, 4);
-    const QString first = temp.filePath(QStringLiteral("a.ics"));
-    const QString second = temp.filePath(QStringLiteral("b.ics"));
-    QVERIFY(!WriteCalendarIcs(PregnancyCalendar(ddg, 1, 0), ddg, QDate(2026, 12, 13), first));
-    QVERIFY(!WriteCalendarIcs(PregnancyCalendar(ddg, 1, 2), ddg, QDate(2026, 12, 14), second));
     QString errors;
-    QStringList a = readBack(first, ddg, PregnancyCalendar(ddg, 1, 0), &errors);
-    QStringList b = readBack(second, ddg, PregnancyCalendar(ddg, 1, 2), &errors);
-    QVERIFY2(!a.isEmpty(), qPrintable(errors));
+    const QStringList uids = readBack(calendar, temp.filePath(QStringLiteral("c.ics")), &errors);
+    QVERIFY2(!uids.isEmpty() || over == calendar.events.size(), qPrintable(errors));
+    // The declaration's day itself is still to come, not over.
+    const CalendarEvent oneDay{QString(), QString(), today, today, false, false, QString()};
+    QVERIFY(!oneDay.pastOn(today));
+}
+
+void TestCalendarFile::aRedatingReplacesInsteadOfDuplicating() {
+    // Twins exported, then found to be one fetus and dated again 5 days later,
+    // exported again: imported one after the other into a client, one term, one
+    // leave, and no twin scan or planned birth left.
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QByteArray key = PregnancyKey(QStringLiteral("DUPONT Marie"), "unused");
+    CalendarExport twins =
+        exportOf(QDate(2026, 10, 4), {2, Chorionicity::Dichorionic, 0}, key, QDate(2026, 10, 4));
+    CalendarExport single = exportOf(QDate(2026, 10, 9), {}, key, QDate(2026, 10, 4));
+    single.sequence = 1;
+    for (const CalendarEvent &old : twins.events)
+        if (std::none_of(single.events.begin(), single.events.end(),
+                         [&old](const CalendarEvent &e) { return e.key == old.key; }))
+            single.cancelled << old;
+    QVERIFY(!single.cancelled.isEmpty());
+    QString errors;
+    const QString a = temp.filePath(QStringLiteral("a.ics"));
+    const QString b = temp.filePath(QStringLiteral("b.ics"));
+    QVERIFY2(!readBack(twins, a, &errors).isEmpty(), qPrintable(errors));
+    QVERIFY2(!readBack(single, b, &errors).isEmpty(), qPrintable(errors));
+    const QStringList kept =
+        runPython({QStringLiteral("--import"), a, b}, &errors).split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY2(!kept.isEmpty(), qPrintable(errors));
+    const auto count = [&kept](const QString &summary) {
+        return std::count_if(kept.begin(), kept.end(),
+                             [&summary](const QString &l) { return l.startsWith(summary); });
+    };
+    QCOMPARE(count(QStringLiteral("Terme prévu\t")), 1);
+    QVERIFY(kept.contains(QStringLiteral("Terme prévu\t2027-07-09")));
+    QCOMPARE(count(QStringLiteral("Congé prénatal\t")), 1);
+    QCOMPARE(count(QStringLiteral("Naissance programmée")), 0);
+    QCOMPARE(count(QStringLiteral("Échographie de surveillance gémellaire")), 0);
+    // As many events as the single calendar alone gives.
+    const QStringList alone =
+        runPython({QStringLiteral("--import"), b}, &errors).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(kept, alone);
+}
+
+void TestCalendarFile::identifiersBelongToOnePatient() {
+    const QDate start(2026, 10, 4);
+    const QByteArray marie = PregnancyKey(QStringLiteral("DUPONT Marie"), "x");
+    // The name as typed again, spaces and case aside: the same patient.
+    QCOMPARE(PregnancyKey(QStringLiteral("  dupont   MARIE "), "y"), marie);
+    const QByteArray other = PregnancyKey(QStringLiteral("MARTIN Julie"), "x");
+    QVERIFY(marie != other);
+    QVERIFY(!marie.contains("DUPONT") && !marie.toLower().contains("dupont"));
+    // Without a name, the key drawn for the sheet: two sheets, two keys.
+    QVERIFY(PregnancyKey(QString(), DrawPregnancyKey()) !=
+            PregnancyKey(QString(), DrawPregnancyKey()));
+
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    QString errors;
+    QStringList a =
+        readBack(exportOf(start, {}, marie), temp.filePath(QStringLiteral("a.ics")), &errors);
+    QStringList b =
+        readBack(exportOf(start, {}, other), temp.filePath(QStringLiteral("b.ics")), &errors);
+    QVERIFY2(!a.isEmpty() && !b.isEmpty(), qPrintable(errors));
+    // Same start, two patients: no identifier shared.
+    for (const QString &uid : a)
+        QVERIFY(!b.contains(uid));
+    // The same patient dated again: the same identifiers.
+    QStringList again = readBack(exportOf(start.addDays(3), {}, marie),
+                                 temp.filePath(QStringLiteral("c.ics")), &errors);
     a.sort();
-    b.sort();
-    QCOMPARE(a, b);
-    // Another start of pregnancy is another pregnancy.
-    const QDate other = ddg.addDays(9);
-    QVERIFY(!CalendarIcs(PregnancyCalendar(other, 1, 0), other, QDate(2026, 12, 13))
-                 .contains(a.first().toUtf8()));
-    // No patient name can be in it: the file is made of the steps alone.
-    QVERIFY(!readAll(first).contains("Patiente"));
+    again.sort();
+    QCOMPARE(again, a);
+    QVERIFY(!readAll(temp.filePath(QStringLiteral("a.ics"))).contains("DUPONT"));
 }
 
 void TestCalendarFile::theTimeZoneMovesNoDate() {
-    const QDate ddg(2027, 1, 31);
-    const QList<CalendarEvent> events = PregnancyCalendar(ddg, 1, 0);
+    const CalendarExport calendar = exportOf(QDate(2027, 1, 31), {}, "d:k", QDate(2027, 1, 1));
     const QByteArray zone = qgetenv("TZ");
     QList<QByteArray> files;
     for (const char *tz : {"Pacific/Kiritimati", "America/Adak", "Europe/Paris", "UTC"}) {
         qputenv("TZ", tz);
         tzset();
-        files << CalendarIcs(events, ddg, QDate(2026, 12, 13));
+        files << CalendarIcs(calendar);
     }
     qputenv("TZ", zone);
     tzset();
@@ -132,15 +257,14 @@ void TestCalendarFile::theTimeZoneMovesNoDate() {
 void TestCalendarFile::failedExportLeavesNothing() {
     QTemporaryDir temp;
     QVERIFY(temp.isValid());
-    const QDate ddg(2027, 1, 31);
+    const CalendarExport calendar = exportOf(QDate(2027, 1, 31), {}, "d:k");
     const QString folder = temp.filePath(QStringLiteral("calendrier.ics"));
     QVERIFY(QDir().mkpath(folder));
-    const std::optional<QString> failure =
-        WriteCalendarIcs(PregnancyCalendar(ddg, 1, 0), ddg, QDate(2026, 12, 13), folder);
+    const std::optional<QString> failure = WriteCalendarIcs(calendar, folder);
     QCOMPARE(failure.value_or(QString()),
              folder + QStringLiteral(" est un dossier, pas un fichier."));
     const QString missing = temp.filePath(QStringLiteral("absent/calendrier.ics"));
-    QVERIFY(WriteCalendarIcs(PregnancyCalendar(ddg, 1, 0), ddg, QDate(2026, 12, 13), missing));
+    QVERIFY(WriteCalendarIcs(calendar, missing));
     QCOMPARE(QDir(temp.path()).entryList(QDir::Files).size(), 0);
 }
 

@@ -135,14 +135,16 @@ void TestSheetPage::pdfHoldsTheSheet() {
                          QStringLiteral("Fiche de datation"),
                          QStringLiteral("Tavelor 9.8.7"),
                          QStringLiteral("calculé le ") + ShortDateText(Today)};
+    // The key dates, from the calendar: start, term, declaration, combined
+    // screening (from and to).
     int datedCells = 0;
-    for (const TableRow &row : sheet.table)
-        for (const CellValue &cell : row.cells)
-            if (const auto *date = std::get_if<QDate>(&cell)) {
-                expected << ShortDateText(*date);
+    for (const QStringList &row : KeyDateRows(sheet).mid(1))
+        for (const QString &cell : row.mid(1, 2))
+            if (!cell.isEmpty()) {
+                expected << cell;
                 ++datedCells;
             }
-    QCOMPARE(datedCells, 16);
+    QCOMPARE(datedCells, 5);
     for (const FormulaReading &reading : sheet.readings) {
         expected << reading.formula->name;
         if (reading.inDomain)
@@ -150,6 +152,27 @@ void TestSheetPage::pdfHoldsTheSheet() {
     }
     for (const QString &piece : expected)
         QVERIFY2(text.contains(piece), qPrintable(piece + QStringLiteral(" not in:\n") + text));
+    // The old dates table is gone from the sheet: its rows would contradict the
+    // calendar.
+    QVERIFY(!text.contains(QStringLiteral("O'Sullivan")));
+
+    // Page 2 gives each key date of page 1, the same day (in long form), on its
+    // step's own row.
+    const QString calendar =
+        poppler(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"),
+                                              QStringLiteral("2"), path, QStringLiteral("-")});
+    const QStringList calendarLines = calendar.split(u'\n');
+    for (const CalendarEvent &event : sheet.calendar) {
+        if (event.key != QLatin1String("terme") && event.key != QLatin1String("declaration") &&
+            event.key != QLatin1String("echo-t1"))
+            continue;
+        QVERIFY2(text.contains(ShortDateText(event.first)), qPrintable(event.key));
+        const auto line =
+            std::find_if(calendarLines.cbegin(), calendarLines.cend(),
+                         [&event](const QString &l) { return l.contains(event.title); });
+        QVERIFY2(line != calendarLines.cend(), qPrintable(event.title));
+        QVERIFY2(line->contains(LongDateText(event.first)), qPrintable(*line));
+    }
 }
 
 void TestSheetPage::failedExportLeavesTheDiskAsItWas_data() {
@@ -216,17 +239,15 @@ void TestSheetPage::plainTextAndHtmlCarryTheSameFacts() {
     QVERIFY(html.contains(QStringLiteral("<table")));
     // The tables as aligned text: every dated cell of a column starts at one offset.
     const QStringList lines = text.split(u'\n');
-    const QString delivery = *std::find_if(lines.begin(), lines.end(), [](const QString &line) {
-        return line.startsWith(QStringLiteral("Accouchement"));
-    });
-    const QString nuchal = *std::find_if(lines.begin(), lines.end(), [](const QString &line) {
-        return line.startsWith(QStringLiteral("Nuque"));
-    });
-    for (int column = 1; column <= 3; ++column) {
-        const QString a = CellText(document.sheet.table[2].cells[column]);
-        const QString b = CellText(document.sheet.table[5].cells[column]);
-        QCOMPARE(delivery.indexOf(a), nuchal.indexOf(b));
-    }
+    const QList<QStringList> keyDates = KeyDateRows(document.sheet);
+    const auto lineOf = [&lines](const QStringList &row) {
+        return *std::find_if(lines.begin(), lines.end(), [&row](const QString &line) {
+            return line.startsWith(row[0]) && line.contains(row[1]);
+        });
+    };
+    const QString start = lineOf(keyDates[1]);
+    const QString screening = lineOf(keyDates[4]);
+    QCOMPARE(start.indexOf(keyDates[1][1]), screening.indexOf(keyDates[4][1]));
 }
 
 void TestSheetPage::sameLayoutAtEveryPixelRatio() {
@@ -340,7 +361,8 @@ void TestSheetPage::theDecisionOnThePage() {
 
 void TestSheetPage::theCalendarOnPageTwo() {
     // Scan on 13 December 2026 at 55 mm, Wisser: DDG 4 October 2026, term
-    // 4 July 2027; twins, so 12 + 22 weeks of leave.
+    // 4 July 2027; twins of undetermined chorionicity, so a planned birth at 36+0
+    // to 37+6 (30 May to 12 June 2027) and 12 + 22 weeks of leave.
     const QDate today(2026, 12, 13);
     SheetDocument document{Inputs(55, today, today).secondLcc(55).sheet(), QStringLiteral("9.8.7")};
     document.patient = QStringLiteral("DUPONT Marie");
@@ -355,13 +377,15 @@ void TestSheetPage::theCalendarOnPageTwo() {
     text.replace(u'\n', u' ');
     QStringList expected{
         QStringLiteral("Calendrier de votre grossesse"),
-        QStringLiteral("Terme prévu : dimanche 04 juillet 2027"),
+        QStringLiteral("Naissance programmée : du 30/05/2027 au 12/06/2027"),
         QStringLiteral("Patiente : DUPONT Marie"),
         QStringLiteral("Cabinet du Dr Martin, 12 rue des Lilas"),
         // 11+0 SA: 4 October + 9 weeks; 13+6: + 11 weeks 6 days.
         QStringLiteral("dimanche 06 décembre 2026"), QStringLiteral("samedi 26 décembre 2026"),
-        // Leave: 4 July - 12 weeks = 11 April; + 22 weeks - 1 day.
-        QStringLiteral("dimanche 11 avril 2027"), QStringLiteral("samedi 04 décembre 2027"),
+        // Leave: 4 July - 12 weeks = 11 April to 3 July; 4 July + 22 weeks - 1 day.
+        QStringLiteral("Congé prénatal"), QStringLiteral("dimanche 11 avril 2027"),
+        QStringLiteral("samedi 03 juillet 2027"), QStringLiteral("Congé postnatal (3)"),
+        QStringLiteral("(3) à compter de la naissance"), QStringLiteral("samedi 04 décembre 2027"),
         QStringLiteral("Glycémie : HGPO 75 g (si facteur de risque) *")};
     for (const CalendarEvent &event : document.sheet.calendar)
         expected << event.title << LongDateText(event.first)

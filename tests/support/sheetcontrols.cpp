@@ -44,6 +44,10 @@ QCheckBox *SheetControls::twins() const {
     return find<QCheckBox>(m_sheet, "sheetTwins");
 }
 
+QComboBox *SheetControls::chorionicity() const {
+    return find<QComboBox>(m_sheet, "sheetChorionicity");
+}
+
 LengthBox *SheetControls::lcc2() const {
     return find<LengthBox>(m_sheet, "sheetLcc2");
 }

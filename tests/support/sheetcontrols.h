@@ -35,6 +35,7 @@ public:
     QLabel *scanDateError() const;
     LengthBox *lcc() const;
     QCheckBox *twins() const;
+    QComboBox *chorionicity() const;
     LengthBox *lcc2() const;
     LengthBox *hc() const;
     QLabel *lccError() const;

@@ -108,6 +108,9 @@ private slots:
     void lengthsTypedAsMeasured_data();
     void lengthsTypedAsMeasured();
     void theHeadCircumferenceDatesBeyond84mm();
+    void twinsByChorionicity_data();
+    void twinsByChorionicity();
+    void aCalendarExportedAgainCancelsWhatNoLongerApplies();
     void closingAfterEntriesAsksFirst_data();
     void closingAfterEntriesAsksFirst();
 
@@ -927,9 +930,15 @@ void TestDatingSheetWindow::theCalendarFollowsTheRetainedStart() {
     auto *calendar = m_fx->sheet().calendar();
     QVERIFY(calendar->isVisible());
     const QList<CalendarEvent> events = PregnancyCalendar(QDate(2026, 10, 4), 1, 0);
-    QCOMPARE(calendar->rowCount(), int(events.size()));
-    for (int row = 0; row < calendar->rowCount(); ++row) {
+    int shown = 0;
+    for (int row = 0; row < calendar->rowCount(); ++row)
+        shown += !calendar->isRowHidden(row);
+    QCOMPARE(shown, int(events.size()));
+    for (int row = 0; row < int(events.size()); ++row) {
         QVERIFY(calendar->item(row, 0)->text().startsWith(events[row].title));
+        // Over before today (13 December, 11+5): the first visit is still to come.
+        QCOMPARE(calendar->item(row, 0)->text().endsWith(QStringLiteral("(passé)")),
+                 events[row].last < QDate(2026, 12, 13));
         QCOMPARE(calendar->item(row, 1)->text(), ShortDateText(events[row].first));
         QCOMPARE(calendar->item(row, 3)->text(),
                  AgeSpanText(QDate(2026, 10, 4), events[row].first, events[row].last));
@@ -942,7 +951,7 @@ void TestDatingSheetWindow::theCalendarFollowsTheRetainedStart() {
     const QList<CalendarEvent> third = PregnancyCalendar(QDate(2026, 10, 4), 1, 3);
     QCOMPARE(sheet->sheet()->calendar.size(), third.size());
     for (qsizetype i = 0; i < third.size(); ++i)
-        if (third[i].key == QLatin1String("conge-maternite"))
+        if (third[i].key == QLatin1String("conge-prenatal"))
             QCOMPARE(calendar->item(int(i), 1)->text(), ShortDateText(third[i].first));
     // A DDR that holds moves every step with it.
     QTest::keyClick(m_fx->sheet().children(), Qt::Key_Backtab,
@@ -991,7 +1000,13 @@ void TestDatingSheetWindow::exportTheCalendar() {
     const QStringList lines = QString::fromUtf8(content)
                                   .replace(QStringLiteral("\r\n "), QString())
                                   .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    QCOMPARE(lines.count(QStringLiteral("BEGIN:VEVENT")), sheet->sheet()->calendar.size());
+    // One event a step still to come, one more on a deadline's last day.
+    qsizetype expected = 0;
+    for (const CalendarEvent &step : sheet->sheet()->calendar)
+        expected += step.pastOn(QDate(2026, 12, 13))
+                        ? 0
+                        : 1 + (step.deadline && step.first != step.last ? 1 : 0);
+    QCOMPARE(lines.count(QStringLiteral("BEGIN:VEVENT")), expected);
     const qsizetype term = lines.indexOf(QStringLiteral("SUMMARY:Terme prévu"));
     QVERIFY(term > 0);
     QStringList event;
@@ -1207,6 +1222,103 @@ void TestDatingSheetWindow::theHeadCircumferenceDatesBeyond84mm() {
     QVERIFY(!sheet->sheet());
     QVERIFY(controls.retainedReason()->text().startsWith(
         QStringLiteral("PC hors du domaine INTERGROWTH-21st (14+0 à 25+6 SA)")));
+}
+
+void TestDatingSheetWindow::twinsByChorionicity_data() {
+    QTest::addColumn<int>("index"); // in the list as shown
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("birth"); // the planned birth's window
+    QTest::addColumn<QString>("firstScan");
+    // Start 4 October 2026 (55 mm today, 13 December, by Wisser).
+    QTest::newRow("dichorionic") << 0 << "Bichoriale biamniotique"
+                                 << "37+0 à 38+6 SA"
+                                 << "24+0 à 24+6 SA";
+    QTest::newRow("monochorionic") << 1 << "Monochoriale biamniotique"
+                                   << "36+0 à 37+6 SA"
+                                   << "16+0 à 16+6 SA";
+    QTest::newRow("monoamniotic") << 2 << "Monochoriale monoamniotique"
+                                  << "33+0 à 34+6 SA"
+                                  << "16+0 à 16+6 SA";
+    QTest::newRow("undetermined") << 3 << "Non déterminée"
+                                  << "36+0 à 37+6 SA"
+                                  << "16+0 à 16+6 SA";
+}
+
+void TestDatingSheetWindow::twinsByChorionicity() {
+    QFETCH(int, index);
+    QFETCH(QString, shown);
+    QFETCH(QString, birth);
+    QFETCH(QString, firstScan);
+    m_fx->fakes.clock.today = QDate(2026, 12, 13);
+    m_fx->scroll()->setValue(55);
+    DatingSheetWindow *sheet = openSheet();
+    QVERIFY(sheet);
+    const SheetControls controls = m_fx->sheet();
+    QVERIFY(!controls.chorionicity()->isVisible());
+    QTest::keyClick(controls.lcc(), Qt::Key_G, Qt::AltModifier);
+    QTRY_VERIFY(controls.twins()->isChecked());
+    QVERIFY(controls.chorionicity()->isVisible());
+    QCOMPARE(controls.chorionicity()->currentText(), QStringLiteral("Non déterminée"));
+    controls.chorionicity()->setCurrentIndex(index);
+    QCOMPARE(controls.chorionicity()->currentText(), shown);
+    // No term and no prolonged pregnancy for twins: the planned birth instead.
+    controls.tabs()->setCurrentIndex(1);
+    QTableWidget *calendar = controls.calendar();
+    QStringList titles;
+    for (int row = 0; row < calendar->rowCount(); ++row)
+        if (!calendar->isRowHidden(row))
+            titles << calendar->item(row, 0)->text();
+    QVERIFY(!titles.contains(QStringLiteral("Terme prévu")));
+    QVERIFY(std::none_of(titles.begin(), titles.end(), [](const QString &t) {
+        return t.startsWith(QStringLiteral("Surveillance de la grossesse prolongée"));
+    }));
+    const int planned = int(titles.indexOf(QStringLiteral("Naissance programmée")));
+    QVERIFY(planned >= 0);
+    QCOMPARE(calendar->item(planned, 3)->text(), birth);
+    const int scan = int(titles.indexOf(QStringLiteral("Échographie de surveillance gémellaire")));
+    QVERIFY(scan >= 0);
+    QCOMPARE(calendar->item(scan, 3)->text(), firstScan);
+    QCOMPARE(controls.warnings()->text().contains(QStringLiteral("Chorionicité à déterminer")),
+             index == 3);
+}
+
+void TestDatingSheetWindow::aCalendarExportedAgainCancelsWhatNoLongerApplies() {
+    // Twins exported, then one fetus: the second file cancels the twins' steps.
+    m_fx->fakes.clock.today = QDate(2026, 12, 13);
+    m_fx->scroll()->setValue(55);
+    DatingSheetWindow *sheet = openSheet();
+    QVERIFY(sheet);
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    FakeFileDialogs &dialogs = m_fx->fakes.fileDialogs;
+    dialogs.folder = temp.path();
+    const SheetControls controls = m_fx->sheet();
+    controls.twins()->setChecked(true);
+    dialogs.answers = {temp.filePath(QStringLiteral("a.ics")),
+                       temp.filePath(QStringLiteral("b.ics"))};
+    sheet->ExportCalendar();
+    controls.twins()->setChecked(false);
+    sheet->ExportCalendar();
+    QFile first(temp.filePath(QStringLiteral("a.ics")));
+    QFile second(temp.filePath(QStringLiteral("b.ics")));
+    QVERIFY(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly));
+    const QByteArray a = first.readAll();
+    const QByteArray b = second.readAll();
+    QVERIFY(a.contains("SUMMARY:Naissance programmée") && a.contains("SEQUENCE:0"));
+    QVERIFY(b.contains("STATUS:CANCELLED") && b.contains("SEQUENCE:1"));
+    QVERIFY(b.contains("SUMMARY:Terme prévu"));
+    // The same identifier for a step both files hold.
+    const auto uidOf = [](const QByteArray &ics, const QByteArray &summary) {
+        const QList<QByteArray> lines = QByteArray(ics).replace("\r\n ", "").split('\n');
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (lines[i].trimmed() == "SUMMARY:" + summary)
+                for (qsizetype j = i; j >= 0; --j)
+                    if (lines[j].startsWith("UID:"))
+                        return lines[j].trimmed();
+        return QByteArray();
+    };
+    QVERIFY(!uidOf(a, "Échographie du 3e trimestre").isEmpty());
+    QCOMPARE(uidOf(a, "Échographie du 3e trimestre"), uidOf(b, "Échographie du 3e trimestre"));
 }
 
 void TestDatingSheetWindow::closingAfterEntriesAsksFirst_data() {

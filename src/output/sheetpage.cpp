@@ -56,6 +56,8 @@ constexpr int TermSize = 85;
 constexpr double TermHeight = 120;
 constexpr int CalendarSize = 26;
 const QList<double> CalendarColumns{840, 370, 370, 220};
+// Twins' calendars run to some thirty steps: tighter rows keep them on the page.
+constexpr double CalendarRowHeight = 46;
 // Room for the notice and three warnings, the first on up to two lines.
 constexpr double MessagesHeight = 220;
 // The patient's and the practice's names, up to 200 characters: three lines.
@@ -254,8 +256,8 @@ SheetLayout PaintCalendarPage(QPainter &painter, const QRectF &pageRect,
     layout.blocks << term;
     y += TermHeight + 50;
 
-    layout.blocks << write.table(y, CalendarRows(document.sheet, true), CalendarColumns, RowHeight,
-                                 CalendarSize);
+    layout.blocks << write.table(y, CalendarRows(document.sheet, true), CalendarColumns,
+                                 CalendarRowHeight, CalendarSize);
     y = layout.blocks.last().bottom() + 30;
     QStringList notes{QStringLiteral("* selon votre situation : parlez-en avec votre sage-femme "
                                      "ou votre médecin.")};
@@ -264,8 +266,13 @@ SheetLayout PaintCalendarPage(QPainter &painter, const QRectF &pageRect,
         document.sheet.inputs.chorionicity == Chorionicity::Undetermined)
         notes << QStringLiteral("Chorionicité à déterminer : surveillance comme une grossesse "
                                 "monochoriale.");
-    const double lineHeight = RowHeight * CalendarSize / DatesSize;
-    const QRectF note(Margin, y, Width, lineHeight * double(notes.size()));
+    // The options the law gives (Code du travail, L1225-17 to L1225-19).
+    notes << QStringLiteral("Congé maternité : sur avis médical, jusqu'à 3 semaines du congé "
+                            "prénatal peuvent être reportées après la naissance ; le congé "
+                            "prénatal peut être allongé (2 semaines pour un 3e enfant, 4 pour "
+                            "des jumeaux) en réduisant d'autant le congé postnatal.");
+    const double lineHeight = CalendarRowHeight * 0.8;
+    const QRectF note(Margin, y, Width, lineHeight * double(notes.size() + 1));
     write.paragraph(note, notes.join(u'\n'), pageFont(CalendarSize), Qt::black);
     layout.blocks << note;
 

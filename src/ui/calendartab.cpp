@@ -4,6 +4,7 @@
 #include "sheetwidgets.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -25,7 +26,7 @@ CalendarTab::CalendarTab(QLayout *childrenRow, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addLayout(childrenRow);
-    layout->addWidget(m_calendar);
+    layout->addWidget(m_calendar, 1);
     layout->addStretch();
 }
 
@@ -49,6 +50,20 @@ void CalendarTab::fill() {
     for (int row = 0; row < m_calendar->rowCount(); ++row)
         m_calendar->setRowHidden(row, row + 1 >= rows.size() && m_sheet);
     FillTable(m_calendar, rows, 0);
+    // Twins' thirty-odd steps scroll rather than push the window past a small
+    // screen: the tab never asks for more than the dating tab's height.
+    const int shownRows = 22;
+    const int room = 2 * m_calendar->frameWidth() +
+                     m_calendar->horizontalHeader()->sizeHint().height() +
+                     shownRows * m_calendar->verticalHeader()->defaultSectionSize();
+    if (m_calendar->minimumHeight() > room) {
+        m_calendar->setMinimumHeight(room);
+        m_calendar->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        m_calendar->setMinimumWidth(m_calendar->minimumWidth() +
+                                    m_calendar->verticalScrollBar()->sizeHint().width());
+    } else {
+        m_calendar->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
 }
 
 } // namespace tavelor

@@ -42,7 +42,7 @@ DatingSheetWindow::DatingSheetWindow(Services &services, QWidget *parent)
 
     m_presenter = new SheetPresenter(services.clock, services.preferences, this);
     m_inputs = new SheetInputs(this);
-    m_decision = new DecisionTab(*m_inputs, Twips::ForPrimaryScreen());
+    m_decision = new DecisionTab(*m_inputs);
     m_calendar = new CalendarTab(m_inputs->childrenRow());
     m_chart = new LccChartWidget;
     m_tabs = named(new QTabWidget, "sheetTabs");

@@ -2,7 +2,6 @@
 
 #include "core/conversions.h"
 #include "core/recalculation.h"
-#include "datesgrid.h"
 #include "named.h"
 #include "output/sheettext.h"
 #include "sheetinputs.h"
@@ -19,7 +18,7 @@
 
 namespace tavelor {
 
-DecisionTab::DecisionTab(SheetInputs &inputs, const Twips &units, QWidget *parent)
+DecisionTab::DecisionTab(SheetInputs &inputs, QWidget *parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("sheetDatingPage"));
     // Two columns: what is entered above, what follows from it below; laid out
@@ -33,8 +32,8 @@ DecisionTab::DecisionTab(SheetInputs &inputs, const Twips &units, QWidget *paren
     grid->addLayout(otherDates, 0, 1);
     grid->addWidget(buildScanResults(), 1, 0);
     grid->addWidget(buildDecision(), 1, 1);
-    buildTables(units);
-    grid->addWidget(m_table, 2, 0, Qt::AlignHCenter | Qt::AlignTop);
+    buildTables();
+    grid->addWidget(m_keyDates, 2, 0, Qt::AlignHCenter | Qt::AlignTop);
     auto *tables = new QVBoxLayout;
     tables->addWidget(m_candidates);
     tables->addWidget(m_formulas);
@@ -65,6 +64,10 @@ QWidget *DecisionTab::buildDecision() {
     m_retainedReason = named(new QLabel, "sheetRetainedReason");
     m_retainedReason->setWordWrap(true);
     m_retainedReason->setTextFormat(Qt::PlainText);
+    // A wrapped label's height follows its width, which the form learns only
+    // afterwards: room for the longest reason, three lines, is kept from the start.
+    m_retainedReason->setMinimumHeight(3 * m_retainedReason->fontMetrics().lineSpacing());
+    m_retainedReason->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     auto *box = named(new QGroupBox(QStringLiteral("Datation retenue")), "sheetDecision");
     auto *form = new QFormLayout(box);
@@ -76,11 +79,25 @@ QWidget *DecisionTab::buildDecision() {
     return box;
 }
 
-void DecisionTab::buildTables(const Twips &units) {
-    m_table = named(new DatesGrid(TableRowCount, TableColumnCount), "sheetTable");
-    m_table->place(units, 0, 0, 5475, 2595);
-    m_table->fitColumns(units);
-    m_table->setFixedSize(m_table->size());
+namespace {
+
+// The key dates' rows before any dating: the labels a singleton's calendar gives.
+const QStringList KeyDateLabels{
+    QStringLiteral("Début de grossesse"),
+    QStringLiteral("Terme prévu"),
+    QStringLiteral("Déclaration de grossesse (au plus tard)"),
+    QStringLiteral("Échographie du 1er trimestre et dépistage combiné"),
+};
+
+} // namespace
+
+void DecisionTab::buildTables() {
+    // The same dates as the calendar tab and the pages: the main window's own
+    // table stays there alone.
+    const QList<QStringList> keyHeader = KeyDateRows(DatingSheet());
+    m_keyDates =
+        ReadOnlyTable("sheetKeyDates", keyHeader.first().mid(1), int(KeyDateLabels.size()));
+    m_keyDates->setVerticalHeaderLabels(KeyDateLabels);
 
     // Rows and titles come from the page's own tables, so screen, paper and
     // clipboard say the same words.
@@ -108,7 +125,7 @@ void DecisionTab::describeForScreenReaders() {
         {m_term, "Terme prévu"},
         {m_ageToday, "Âge gestationnel aujourd'hui"},
         {m_candidates, "Datations possibles"},
-        {m_table, "Dates de la grossesse"},
+        {m_keyDates, "Dates clés de la grossesse"},
         {m_formulas, "Comparaison des formules"},
     });
 }
@@ -120,7 +137,8 @@ void DecisionTab::show(const DatingSheet *sheet) {
              {m_ageAtScan, m_conception, m_retained, m_retainedSource, m_term, m_ageToday})
             box->clear();
         m_retainedReason->clear();
-        m_table->showTable(EmptyDatesTable());
+        m_keyDates->setVerticalHeaderLabels(KeyDateLabels);
+        FillTable(m_keyDates, {}, 1);
         m_formulas->setRowHidden(m_formulas->rowCount() - 1, true);
         FillTable(m_formulas, FormulaRows(nullptr), 1);
         FillTable(m_candidates, {}, 0);
@@ -135,7 +153,13 @@ void DecisionTab::show(const DatingSheet *sheet) {
     m_retainedReason->setText(ReasonText(*sheet));
     m_term->setText(sheet->retained() ? LongDateText(sheet->term) : QString());
     m_ageToday->setText(AgeTodayText(*sheet));
-    m_table->showTable(sheet->table);
+    const QList<QStringList> keyDates =
+        sheet->retained() ? KeyDateRows(*sheet) : QList<QStringList>{};
+    QStringList labels = KeyDateLabels;
+    for (qsizetype r = 1; r < keyDates.size() && r <= labels.size(); ++r)
+        labels[r - 1] = keyDates[r].first();
+    m_keyDates->setVerticalHeaderLabels(labels);
+    FillTable(m_keyDates, keyDates, 1);
     // The first column of the formula rows is the table's own row titles.
     m_formulas->setRowHidden(m_formulas->rowCount() - 1, !sheet->hc);
     FillTable(m_formulas, FormulaRows(sheet), 1);
@@ -148,7 +172,8 @@ void DecisionTab::show(const DatingSheet *sheet) {
 }
 
 int DecisionTab::tablesWidth() const {
-    return m_table->width() + std::max(m_formulas->minimumWidth(), m_candidates->minimumWidth());
+    return m_keyDates->minimumWidth() +
+           std::max(m_formulas->minimumWidth(), m_candidates->minimumWidth());
 }
 
 } // namespace tavelor

@@ -11,16 +11,16 @@ class QTableWidget;
 
 namespace tavelor {
 
-class DatesGrid;
 class SheetInputs;
 
 // The sheet's first tab: the inputs above, the scan's reading and the retained
-// dating below them, then the dates table, the candidates and the formulas.
+// dating below them, then the key dates (from the calendar), the candidates and
+// the formulas.
 class DecisionTab : public QWidget {
     Q_OBJECT
 
 public:
-    DecisionTab(SheetInputs &inputs, const Twips &units, QWidget *parent = nullptr);
+    explicit DecisionTab(SheetInputs &inputs, QWidget *parent = nullptr);
     // None: every result blank.
     void show(const DatingSheet *sheet);
     using QWidget::show;
@@ -30,7 +30,7 @@ public:
 private:
     QWidget *buildScanResults();
     QWidget *buildDecision();
-    void buildTables(const Twips &units);
+    void buildTables();
     void describeForScreenReaders();
 
     QLineEdit *m_ageAtScan = nullptr;
@@ -41,7 +41,7 @@ private:
     QLabel *m_retainedReason = nullptr;
     QLineEdit *m_term = nullptr;
     QLineEdit *m_ageToday = nullptr;
-    DatesGrid *m_table = nullptr;
+    QTableWidget *m_keyDates = nullptr;
     QTableWidget *m_candidates = nullptr;
     QTableWidget *m_formulas = nullptr;
 };

@@ -144,8 +144,8 @@ QLineEdit *SheetControls::ageToday() const {
     return find<QLineEdit>(m_sheet, "sheetAgeToday");
 }
 
-DatesGrid *SheetControls::table() const {
-    return find<DatesGrid>(m_sheet, "sheetTable");
+QTableWidget *SheetControls::keyDates() const {
+    return find<QTableWidget>(m_sheet, "sheetKeyDates");
 }
 
 QTableWidget *SheetControls::candidates() const {

@@ -60,7 +60,7 @@ public:
     QLabel *retainedReason() const;
     QLineEdit *term() const;
     QLineEdit *ageToday() const;
-    DatesGrid *table() const;
+    QTableWidget *keyDates() const;
     QTableWidget *candidates() const;
     QTableWidget *formulas() const;
     QTabWidget *tabs() const;

@@ -191,11 +191,8 @@ void TestDatingSheetWindow::opensWithTheMainWindowsLengthAndToday() {
     QCOMPARE(m_fx->sheet().conception()->text(), m_fx->ddg()->text());
     QCOMPARE(m_fx->sheet().ageAtScan()->text(), m_fx->age()->text());
     QCOMPARE(m_fx->sheet().ageToday()->text(), m_fx->age()->text());
-    auto *table = m_fx->sheet().table();
-    for (int r = 0; r < TableRowCount; ++r)
-        for (int c = 0; c < TableColumnCount; ++c)
-            QCOMPARE(table->text(r, c), m_fx->grid()->text(r, c));
-    QCOMPARE(table->font(), m_fx->grid()->font());
+    // Its key dates start where the main window's conception row stands.
+    QCOMPARE(m_fx->sheet().keyDates()->item(0, 0)->text(), m_fx->grid()->text(1, 2));
     QCOMPARE(m_fx->sheet().notice()->text(), QString());
     QVERIFY(!m_fx->sheet().notice()->isVisible());
     QCOMPARE(mainOutputs(*m_fx), before);
@@ -218,7 +215,7 @@ void TestDatingSheetWindow::keyboardChangesUpdateEverything() {
     DatingSheet expected = Inputs(52, QDate(2024, 1, 12), QDate(2024, 3, 15)).sheet();
     QCOMPARE(conception->text(), LongDateText(expected.wisser().start));
     QCOMPARE(ageToday->text(), AgeTodayText(expected.wisser().daysToday));
-    QCOMPARE(m_fx->sheet().table()->text(1, 2), ShortDateText(expected.wisser().start));
+    QCOMPARE(m_fx->sheet().keyDates()->item(0, 0)->text(), ShortDateText(expected.wisser().start));
 
     // A length typed into the LCC field: 84 mm, where the formulas drift apart.
     lcc->selectAll();
@@ -309,7 +306,7 @@ void TestDatingSheetWindow::typedDatesAreTakenAsTyped() {
         // leave the sheet.
         QCOMPARE(conception->text(), QString());
         QCOMPARE(m_fx->sheet().ageToday()->text(), QString());
-        QCOMPARE(m_fx->sheet().table()->text(1, 2), QString());
+        QCOMPARE(m_fx->sheet().keyDates()->item(0, 0)->text(), QString());
         QCOMPARE(m_fx->sheet().formulas()->item(0, 0)->text(), QString());
     }
     const SheetControls controls = m_fx->sheet();
@@ -415,7 +412,7 @@ void TestDatingSheetWindow::aScanThatFallsOutOfReachIsNotMoved() {
     QCOMPARE(m_fx->sheet().scanDate()->date(), oldest);
     QCOMPARE(m_fx->sheet().conception()->text(), QString());
     QCOMPARE(m_fx->sheet().ageToday()->text(), QString());
-    QCOMPARE(m_fx->sheet().table()->text(1, 2), QString());
+    QCOMPARE(m_fx->sheet().keyDates()->item(0, 0)->text(), QString());
     QVERIFY(!m_fx->window.datingSheet()->sheet());
     QCOMPARE(m_fx->sheet().scanDateError()->text(), QStringLiteral("Date de plus de 300 jours"));
     // Nothing leaves the sheet while it is refused.
@@ -469,7 +466,7 @@ void TestDatingSheetWindow::everyControlHasAFrenchAccessibleName() {
     }
     const SheetControls c = m_fx->sheet();
     for (QWidget *widget : std::initializer_list<QWidget *>{
-             c.lcc(), c.ageAtScan(), c.conception(), c.ageToday(), c.table(), c.formulas(),
+             c.lcc(), c.ageAtScan(), c.conception(), c.ageToday(), c.keyDates(), c.formulas(),
              c.print(), c.pdf(), c.copy(), c.close()}) {
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
         QVERIFY2(accessible && !accessible->text(QAccessible::Name).isEmpty(),
@@ -846,7 +843,7 @@ void TestDatingSheetWindow::theDecisionDrivenByKeyboard() {
     // The dates table follows the retained start.
     const QDate start =
         QLocale(QLocale::French).toDate(retained, QStringLiteral("dddd dd MMMM yyyy"));
-    QCOMPARE(controls.table()->text(1, 2), start.toString(QStringLiteral("dd/MM/yyyy")));
+    QCOMPARE(controls.keyDates()->item(0, 0)->text(), start.toString(QStringLiteral("dd/MM/yyyy")));
     QApplication::clipboard()->clear();
     sheet->Copy();
     const QString text = QApplication::clipboard()->text();
@@ -912,7 +909,7 @@ void TestDatingSheetWindow::nothingRetainedNothingLeaves() {
     QCOMPARE(m_fx->sheet().retained()->text(), QString());
     QVERIFY(m_fx->sheet().retainedReason()->text().endsWith(
         QStringLiteral("pas de datation retenue.")));
-    QCOMPARE(m_fx->sheet().table()->text(1, 2), QString());
+    QCOMPARE(m_fx->sheet().keyDates()->item(0, 0)->text(), QString());
     const SheetControls controls = m_fx->sheet();
     for (QPushButton *button : {controls.print(), controls.pdf(), controls.copy()})
         QVERIFY(!button->isEnabled());

@@ -10,11 +10,12 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-l10n-tools
   libgl-dev libxkbcommon-dev
-  libical-dev
+  libical-dev libcups2-dev
   fonts-liberation fontconfig xdg-utils
 )
 # Testing: sanitizers and the fuzzer (clang), benchmarks, the format and lint
-# checks, packaging, the X session driven from outside, PDF and calendar readers.
+# checks, packaging, the X session driven from outside, PDF and calendar readers,
+# a print service the printing check starts on its own.
 test_packages=(
   clang libclang-rt-14-dev clang-format clang-tidy
   libbenchmark-dev
@@ -23,6 +24,7 @@ test_packages=(
   xvfb xauth x11-utils x11-xserver-utils xdotool xclip openbox wmctrl dbus dbus-x11 at-spi2-core
   stress-ng
   python3-pyatspi python3-gi poppler-utils python3-icalendar
+  cups-daemon cups-client printer-driver-cups-pdf
 )
 test_locales=(fr_FR.UTF-8 en_US.UTF-8 de_DE.UTF-8 ar_EG.UTF-8)
 

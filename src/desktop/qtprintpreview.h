@@ -2,18 +2,23 @@
 
 #include "services/services.h"
 
+class QPageSize;
 class QPrinter;
+class QPrinterInfo;
 
 namespace tavelor {
 
-// The toolkit's print preview on an A4 page; its print button opens the
-// system's print dialog. Works with no printer installed.
+// The toolkit's print preview on the default printer's paper; its print button
+// opens the system's print dialog. With no printer installed it shows nothing
+// and says so, rather than printing to a file the user never chose.
 class QtPrintPreview final : public PrintPreviewService {
 public:
-    void showPreview(const QString &title, const QString &documentName,
-                     const std::function<void(QPagedPaintDevice &)> &paint) override;
-    // A4 without margins (the pages draw their own), the job named.
-    static void Prepare(QPrinter &printer, const QString &documentName);
+    PrintOutcome showPreview(const QString &title, const QString &documentName,
+                             const std::function<void(QPagedPaintDevice &)> &paint) override;
+    // The paper a queue prints on by default; A4 when it names none.
+    static QPageSize PaperOf(const QPrinterInfo &queue);
+    // That paper without margins (the pages draw their own), the job named.
+    static void Prepare(QPrinter &printer, const QString &documentName, const QPageSize &paper);
 };
 
 } // namespace tavelor

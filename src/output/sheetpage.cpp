@@ -20,10 +20,9 @@ constexpr double Width = PageWidth - 2 * Margin;
 constexpr double Padding = 12; // between a cell's line and its text
 
 // Text sizes (pixel size in tenths of a millimetre): 63 is an 18 pt heading,
-// 35 a 10 pt body, 32 and 30 the tables' 9 pt and 8.5 pt, 27 the 7.5 pt footer.
+// 35 a 10 pt body, 32 the notices at 9 pt, 30 the tables at 8.5 pt, 27 the 7.5 pt footer.
 constexpr int HeadingSize = 63;
 constexpr int FactSize = 35;
-constexpr int DatesSize = 32;
 constexpr int FormulasSize = 30;
 constexpr int NoticeSize = 32;
 constexpr int FooterSize = 27;
@@ -287,11 +286,27 @@ void PaintSheetOn(QPagedPaintDevice &device, const SheetDocument &document) {
     const QPageLayout page = device.pageLayout();
     const QRectF sheet(-QPointF(page.paintRectPixels(dpi).topLeft()),
                        QSizeF(page.fullRectPixels(dpi).size()));
+    // The practitioner's sheet first, then the patient's calendar; only the
+    // pages asked for (a print dialog's "pages 2 to 2": her calendar alone).
+    const QPageRanges asked = device.pageRanges();
+    const auto wanted = [&asked](int number) {
+        return asked.isEmpty() || asked.contains(number);
+    };
     QPainter painter(&device);
-    PaintSheetPage(painter, sheet, document);
-    // The practitioner's sheet first, then the patient's calendar.
-    device.newPage();
-    PaintCalendarPage(painter, sheet, document);
+    bool first = true;
+    const auto next = [&]() {
+        if (!first)
+            device.newPage();
+        first = false;
+    };
+    if (wanted(1)) {
+        next();
+        PaintSheetPage(painter, sheet, document);
+    }
+    if (wanted(2)) {
+        next();
+        PaintCalendarPage(painter, sheet, document);
+    }
 }
 
 std::optional<QString> WriteSheetPdf(const SheetDocument &document, const QString &path) {

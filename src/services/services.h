@@ -78,15 +78,32 @@ public:
     virtual QString defaultSaveFolder() const = 0;
 };
 
+// What became of a print preview.
+struct PrintOutcome {
+    enum class Result {
+        Closed,        // closed without printing
+        NoPrinter,     // the system has no printer: no preview was shown
+        Sent,          // the job reached the printer's queue
+        PrintedToFile, // the user chose to print to a file
+        Failed,        // the queue or the print service refused the job
+    };
+    enum class Failure { None, Refused, Unreachable, Missing, Other };
+    Result result = Result::Closed;
+    QString printer; // the queue's name
+    QString file;    // the file printed to
+    Failure failure = Failure::None;
+};
+
 // Shows pages in a print preview, from which the user may print them.
 class PrintPreviewService {
 public:
     virtual ~PrintPreviewService() = default;
-    // paint draws every page onto the device (a printer, or the preview's).
-    // documentName names the print job in the queue and the title of a PDF
-    // printed to a file; never a patient's name, as queues are shared.
-    virtual void showPreview(const QString &title, const QString &documentName,
-                             const std::function<void(QPagedPaintDevice &)> &paint) = 0;
+    // paint draws the pages the device asks for (its page ranges; all when it
+    // names none) onto it: a printer, or the preview's. documentName names the
+    // print job in the queue and the title of a PDF printed to a file; never a
+    // patient's name, as queues are shared.
+    virtual PrintOutcome showPreview(const QString &title, const QString &documentName,
+                                     const std::function<void(QPagedPaintDevice &)> &paint) = 0;
 };
 
 // The one choice the program keeps between runs: the dating sheet's reference

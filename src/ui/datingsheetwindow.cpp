@@ -188,7 +188,8 @@ std::optional<SheetDocument> DatingSheetWindow::refreshedDocument() {
 
 void DatingSheetWindow::Print() {
     if (const std::optional<SheetDocument> document = refreshedDocument())
-        m_exports.print(*document);
+        if (const std::optional<QString> done = m_exports.print(*document))
+            setStatus(*done);
 }
 
 void DatingSheetWindow::ExportPdf() {

@@ -22,10 +22,51 @@ void SheetExports::newDating() {
     m_exported.clear();
 }
 
-void SheetExports::print(const SheetDocument &document) {
-    m_services.printPreview.showPreview(
+std::optional<QString> SheetExports::print(const SheetDocument &document) {
+    const PrintOutcome outcome = m_services.printPreview.showPreview(
         QStringLiteral("Aperçu avant impression — Fiche de datation"), SheetHeading(),
         [document](QPagedPaintDevice &device) { PaintSheetOn(device, document); });
+    using Result = PrintOutcome::Result;
+    using Failure = PrintOutcome::Failure;
+    switch (outcome.result) {
+    case Result::Closed:
+        return std::nullopt;
+    case Result::NoPrinter: {
+        const QString text = QStringLiteral("Aucune imprimante n'est installée : utilisez "
+                                            "« Exporter en PDF… »");
+        m_services.messageBoxes.Show(text, BoxStyle::OkOnly | BoxStyle::Information,
+                                     QStringLiteral("Imprimer"));
+        return text;
+    }
+    case Result::Sent:
+        return QStringLiteral("Fiche envoyée à l'imprimante ") + outcome.printer;
+    case Result::PrintedToFile:
+        return QStringLiteral("Fiche imprimée dans le fichier ") +
+               QDir::toNativeSeparators(outcome.file);
+    case Result::Failed:
+        break;
+    }
+    QString cause;
+    switch (outcome.failure) {
+    case Failure::Refused:
+        cause = QStringLiteral("elle refuse les travaux d'impression");
+        break;
+    case Failure::Unreachable:
+        cause = QStringLiteral("le service d'impression ne répond pas");
+        break;
+    case Failure::Missing:
+        cause = QStringLiteral("elle n'existe plus");
+        break;
+    case Failure::None:
+    case Failure::Other:
+        cause = QStringLiteral("le travail a échoué");
+        break;
+    }
+    const QString text = QStringLiteral("Impression impossible sur l'imprimante %1 : %2")
+                             .arg(outcome.printer, cause);
+    m_services.messageBoxes.Show(text, BoxStyle::OkOnly | BoxStyle::Stop,
+                                 QStringLiteral("Imprimer"));
+    return text;
 }
 
 namespace {

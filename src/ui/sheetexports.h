@@ -22,7 +22,7 @@ public:
     // A new dating: a new key for a nameless patient's calendar, nothing exported.
     void newDating();
 
-    void print(const SheetDocument &document);
+    std::optional<QString> print(const SheetDocument &document);
     std::optional<QString> exportPdf(const SheetDocument &document);
     std::optional<QString> exportCalendar(const SheetDocument &document);
     QString copy(const SheetDocument &document);

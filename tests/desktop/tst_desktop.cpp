@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -36,7 +37,9 @@ private slots:
     void messageBoxFollowsTheStyleValue();
 
     void savesAreFirstProposedInTheDocumentsFolder();
+    void aPrintedFileCarriesTheJobsName_data();
     void aPrintedFileCarriesTheJobsName();
+    void noPrinterNoPreview();
 
     void preferencesKeepTheReferenceFormula();
     void unreadablePreferencesGiveDefaultsAndStayAsTheyAre_data();
@@ -44,6 +47,8 @@ private slots:
 };
 
 void TestDesktop::initTestCase() {
+    // No print service: the machine's own queues, if any, stay out of the tests.
+    qputenv("CUPS_SERVER", QByteArray("/nonexistent/tavelor-tests/cups.sock"));
     testing::ConfigureOnce(); // Qt's French button texts
 }
 
@@ -130,14 +135,25 @@ void TestDesktop::messageBoxFollowsTheStyleValue() {
     QVERIFY(box.isModal() || box.windowModality() == Qt::ApplicationModal);
 }
 
+void TestDesktop::aPrintedFileCarriesTheJobsName_data() {
+    QTest::addColumn<int>("paper"); // -1: the queue's, when it names none
+    QTest::addColumn<QString>("read");
+    QTest::newRow("no queue: A4") << -1 << "(A4)";
+    QTest::newRow("a Letter queue") << int(QPageSize::Letter) << "(letter)";
+}
+
 void TestDesktop::aPrintedFileCarriesTheJobsName() {
     // Printed to a file as the print dialog can, read back by poppler.
+    QFETCH(int, paper);
+    QFETCH(QString, read);
     QTemporaryDir temp;
     QVERIFY(temp.isValid());
     const QString path = temp.filePath(QStringLiteral("imprime.pdf"));
     {
         QPrinter printer(QPrinter::HighResolution);
-        QtPrintPreview::Prepare(printer, QStringLiteral("Fiche de datation"));
+        QtPrintPreview::Prepare(printer, QStringLiteral("Fiche de datation"),
+                                paper < 0 ? QtPrintPreview::PaperOf(QPrinterInfo())
+                                          : QPageSize(QPageSize::PageSizeId(paper)));
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
         QPainter painter(&printer);
@@ -149,7 +165,20 @@ void TestDesktop::aPrintedFileCarriesTheJobsName() {
     const QString info = QString::fromUtf8(pdfinfo.readAllStandardOutput());
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Fiche de datation\\n"))),
              qPrintable(info));
-    QVERIFY2(info.contains(QStringLiteral("(A4)")), qPrintable(info));
+    QVERIFY2(info.contains(read), qPrintable(info));
+}
+
+void TestDesktop::noPrinterNoPreview() {
+    // With no print queue the preview is not shown (it would offer only a file
+    // the user never chose): the sheet is told instead.
+    QtPrintPreview preview;
+    bool painted = false;
+    const PrintOutcome outcome =
+        preview.showPreview(QStringLiteral("Aperçu"), QStringLiteral("Fiche de datation"),
+                            [&painted](QPagedPaintDevice &) { painted = true; });
+    QCOMPARE(int(outcome.result), int(PrintOutcome::Result::NoPrinter));
+    QVERIFY(!painted);
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 void TestDesktop::savesAreFirstProposedInTheDocumentsFolder() {

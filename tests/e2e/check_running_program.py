@@ -397,8 +397,10 @@ def main():
     check_locales(binary)
     # A fresh machine: no locale configured, no desktop opener on the PATH.
     bare_path = tempfile.mkdtemp()
+    # ... and no print service: whatever queues this machine has stay out of it.
     env = desktop.program_env(LANG="C.UTF-8", LC_ALL=None, LC_MESSAGES=None, LC_TIME=None,
-                              LANGUAGE=None, PATH=bare_path, HOME=bare_path)
+                              LANGUAGE=None, PATH=bare_path, HOME=bare_path,
+                              CUPS_SERVER=os.path.join(bare_path, "no-print-service.sock"))
     program = subprocess.Popen([binary], env=env)
     try:
         app = desktop.find_application({"tavelor", "Tavelor"})
@@ -483,8 +485,8 @@ def main():
         check_entry_box(app)
         check_dating_sheet(app)
 
-        # The dating sheet, its print preview with no printer installed, and closing
-        # both without ending the program.
+        # The dating sheet's print with no printer installed: a word in French, no
+        # file written behind the user's back, and closing without ending the program.
         sheet = open_from_main("ctrl+d", "Fiche de datation")
         check("Ctrl+D opens the dating sheet", sheet is not None)
         if sheet:
@@ -492,13 +494,16 @@ def main():
                            if node.name == "Imprimer la fiche"), None)
             check("the print button is in the accessibility tree", button is not None)
             if button:
+                notice = "Aucune imprimante n'est installée : utilisez « Exporter en PDF… »"
                 button.queryAction().doAction(0)
-                preview = desktop.find_window("Aperçu avant impression — Fiche de datation")
-                check("the print preview opens with no printer", preview is not None)
-                if preview:
-                    close_by_window_manager("Aperçu avant impression — Fiche de datation")
-                    check("the preview closes",
-                          desktop.window_gone("Aperçu avant impression — Fiche de datation"))
+                said = desktop.wait_for(lambda: find_named(app, notice) is not None, True)
+                check("with no printer, Imprimer… says so in French", said)
+                if said:
+                    desktop.keys("Return")
+                    desktop.wait_for(lambda: find_named(app, notice) is None, True)
+                check("and writes no file of its own",
+                      not os.path.exists(os.path.join(bare_path, "print.pdf")),
+                      ", ".join(os.listdir(bare_path)))
             desktop.focus(desktop.find_window("Fiche de datation"))
             desktop.keys("Escape")
             check("Escape closes the dating sheet", desktop.window_gone("Fiche de datation"))

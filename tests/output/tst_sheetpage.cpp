@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -83,6 +84,8 @@ private slots:
     void theDecisionOnThePage_data();
     void theDecisionOnThePage();
     void theCalendarOnPageTwo();
+    void onlyThePagesAsked_data();
+    void onlyThePagesAsked();
     void calendarPageNothingClipped();
     void identityAndFileNames_data();
     void identityAndFileNames();
@@ -397,6 +400,48 @@ void TestSheetPage::theCalendarOnPageTwo() {
         poppler(QStringLiteral("pdftotext"),
                 {QStringLiteral("-l"), QStringLiteral("1"), path, QStringLiteral("-")});
     QVERIFY(first.contains(QStringLiteral("Patiente : DUPONT Marie")));
+}
+
+void TestSheetPage::onlyThePagesAsked_data() {
+    QTest::addColumn<int>("from"); // 0: every page
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QStringList>("pages"); // each page's heading, read by poppler
+    const QString sheet = QStringLiteral("Fiche de datation");
+    const QString calendar = QStringLiteral("Calendrier de votre grossesse");
+    QTest::newRow("every page") << 0 << 0 << QStringList{sheet, calendar};
+    QTest::newRow("page 2 alone, the patient's") << 2 << 2 << QStringList{calendar};
+    QTest::newRow("page 1 alone") << 1 << 1 << QStringList{sheet};
+}
+
+void TestSheetPage::onlyThePagesAsked() {
+    // As a print dialog's "pages 2 to 2" asks the printer.
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QStringList, pages);
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString path = temp.filePath(QStringLiteral("imprime.pdf"));
+    {
+        QPdfWriter printer(path);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setPageMargins(QMarginsF());
+        if (from > 0) {
+            QPageRanges ranges;
+            ranges.addRange(from, to);
+            printer.setPageRanges(ranges);
+        }
+        PaintSheetOn(printer, documentFor(55, Today));
+    }
+    const QString info = poppler(QStringLiteral("pdfinfo"), {path});
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages.size()))),
+             qPrintable(info));
+    for (int page = 1; page <= pages.size(); ++page) {
+        const QString text =
+            poppler(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                     QString::number(page), path, QStringLiteral("-")});
+        QVERIFY2(text.startsWith(pages[page - 1]), qPrintable(text.left(80)));
+    }
 }
 
 void TestSheetPage::calendarPageNothingClipped() {

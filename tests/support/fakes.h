@@ -110,12 +110,14 @@ public:
     QStringList titles;
     QStringList documentNames;
     std::function<void(QPagedPaintDevice &)> lastPaint;
+    PrintOutcome outcome; // what the next preview gives
 
-    void showPreview(const QString &title, const QString &documentName,
-                     const std::function<void(QPagedPaintDevice &)> &paint) override {
+    PrintOutcome showPreview(const QString &title, const QString &documentName,
+                             const std::function<void(QPagedPaintDevice &)> &paint) override {
         titles.append(title);
         documentNames.append(documentName);
         lastPaint = paint;
+        return outcome;
     }
 };
 

@@ -90,6 +90,8 @@ private slots:
     void buttonsHaveDistinctAccessKeys();
     void noTextIsClippedOrCovered();
     void printShowsThePageInThePreview();
+    void printSaysWhatBecameOfTheJob_data();
+    void printSaysWhatBecameOfTheJob();
     void exportWritesThePdfWhereTheUserSays();
     void exportFailureSaysWhyAndAsksAgain();
     void copyPutsTextAndHtmlOnTheClipboard();
@@ -615,6 +617,58 @@ void TestDatingSheetWindow::printShowsThePageInThePreview() {
     }
     QVERIFY(printed.data().startsWith("%PDF"));
     QVERIFY(printed.data().size() > 4000);
+}
+
+void TestDatingSheetWindow::printSaysWhatBecameOfTheJob_data() {
+    using Result = PrintOutcome::Result;
+    using Failure = PrintOutcome::Failure;
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("boxShown");
+    QTest::newRow("closed") << int(Result::Closed) << int(Failure::None) << "" << false;
+    QTest::newRow("no printer")
+        << int(Result::NoPrinter) << int(Failure::None)
+        << "Aucune imprimante n'est installée : utilisez « Exporter en PDF… »" << true;
+    QTest::newRow("sent") << int(Result::Sent) << int(Failure::None)
+                          << "Fiche envoyée à l'imprimante Cabinet" << false;
+    QTest::newRow("refused")
+        << int(Result::Failed) << int(Failure::Refused)
+        << "Impression impossible sur l'imprimante Cabinet : elle refuse les travaux d'impression"
+        << true;
+    QTest::newRow("service stopped")
+        << int(Result::Failed) << int(Failure::Unreachable)
+        << "Impression impossible sur l'imprimante Cabinet : le service d'impression ne répond pas"
+        << true;
+    QTest::newRow("to a file") << int(Result::PrintedToFile) << int(Failure::None)
+                               << "Fiche imprimée dans le fichier /tmp/fiche.pdf" << false;
+}
+
+void TestDatingSheetWindow::printSaysWhatBecameOfTheJob() {
+    QFETCH(int, result);
+    QFETCH(int, failure);
+    QFETCH(QString, status);
+    QFETCH(bool, boxShown);
+    m_fx->scroll()->setValue(55);
+    DatingSheetWindow *sheet = openSheet();
+    QVERIFY(sheet);
+    FakePrintPreview &preview = m_fx->fakes.printPreview;
+    preview.outcome = {PrintOutcome::Result(result), QStringLiteral("Cabinet"),
+                       QStringLiteral("/tmp/fiche.pdf"), PrintOutcome::Failure(failure)};
+    // Where the buttons stand before any message: no message moves them.
+    QPushButton *print = m_fx->sheet().print();
+    QPushButton *close = m_fx->sheet().close();
+    const QPoint printAt = print->mapTo(sheet, QPoint());
+    const QPoint closeAt = close->mapTo(sheet, QPoint());
+    const qsizetype boxes = m_fx->fakes.boxes.shown.size();
+    QTest::mouseClick(print, Qt::LeftButton);
+    QCOMPARE(preview.titles.size(), 1);
+    QCOMPARE(m_fx->sheet().status()->text(), status);
+    QCOMPARE(m_fx->fakes.boxes.shown.size() > boxes, boxShown);
+    if (boxShown)
+        QCOMPARE(m_fx->fakes.boxes.shown.last().text, status);
+    QTRY_COMPARE(print->mapTo(sheet, QPoint()), printAt);
+    QCOMPARE(close->mapTo(sheet, QPoint()), closeAt);
 }
 
 void TestDatingSheetWindow::exportWritesThePdfWhereTheUserSays() {

@@ -87,6 +87,16 @@ def sheet_window_node(app):
     return None
 
 
+def open_sheet(app, what):
+    """Ctrl+D from the main window; the sheet's accessible node, focused, or None."""
+    sheet = open_from_main("ctrl+d", "Fiche de datation")
+    check(what, sheet is not None)
+    if not sheet:
+        return None
+    desktop.focus(sheet)
+    return sheet_window_node(app)
+
+
 def type_scan_date(keys):
     """Into the scan date field (Alt+H, its label's key), over what it holds, then Tab."""
     desktop.keys("alt+h", "ctrl+a", "Delete", "Home")
@@ -143,12 +153,9 @@ def check_dating_sheet(app):
     """The sheet driven by the X keyboard: typed dates, a refused date, the notice
     making room, and a reopened sheet starting anew."""
     today = datetime.date.today()
-    sheet = open_from_main("ctrl+d", "Fiche de datation")
-    check("Ctrl+D opens the dating sheet", sheet is not None)
-    if not sheet:
+    node = open_sheet(app, "Ctrl+D opens the dating sheet")
+    if not node:
         return
-    desktop.focus(sheet)
-    node = sheet_window_node(app)
     field = desktop.text_box(node, "Date de l'échographie")
     conception = desktop.text_box(node, "Date estimée de conception")
     check("the scan date opens on today", field is not None
@@ -350,12 +357,9 @@ def check_new_fields(app, lang):
 def check_sheet_before_any_length(app):
     """Ctrl+D before any length was set: nothing made up; a length typed as
     measured, with its decimal comma."""
-    sheet = open_from_main("ctrl+d", "Fiche de datation")
-    check("the sheet opens before any length", sheet is not None)
-    if not sheet:
+    node = open_sheet(app, "the sheet opens before any length")
+    if not node:
         return
-    desktop.focus(sheet)
-    node = sheet_window_node(app)
     lcc = desktop.text_box(node, "LCC en millimètres à l'échographie")
     check("its length is not measured", lcc is not None and desktop.text_of(lcc) == "",
           desktop.text_of(lcc) if lcc else "no field")

@@ -110,11 +110,14 @@ void TestLccChart::describedForScreenReaders() {
     // (DDR 20 September: start 4 October, 70 days before): Robinson's 87 days
     // for 60 mm lie 3 days off, so the last period holds, and each twin gets its
     // centile (median 55.58 mm, SD 6.06 mm at 84 days: z = +0.73 and -0.59).
-    const DatingSheet byLastPeriod = Inputs(52, today, today)
-                                         .secondLcc(60)
-                                         .reference(DatingFormula::Id::Robinson)
-                                         .lastPeriod(QDate(2026, 9, 20))
-                                         .sheet();
+    const auto twinsWithLastPeriod = [today](QDate lastPeriod) {
+        return Inputs(52, today, today)
+            .secondLcc(60)
+            .reference(DatingFormula::Id::Robinson)
+            .lastPeriod(lastPeriod)
+            .sheet();
+    };
+    const DatingSheet byLastPeriod = twinsWithLastPeriod(QDate(2026, 9, 20));
     QCOMPARE(*byLastPeriod.decision.source, DatingSource::LastPeriod);
     QCOMPARE(ChartDescription(byLastPeriod),
              QStringLiteral("LCC 60,0 mm à 12 SA + 0 j : entre le 50e et le 90e centile "
@@ -122,11 +125,7 @@ void TestLccChart::describedForScreenReaders() {
                             "50e centile INTERGROWTH-21st"));
     // A last period 13 days earlier is 10 days from the scan: the scan holds and
     // the chart says so instead of a centile.
-    const DatingSheet earlier = Inputs(52, today, today)
-                                    .secondLcc(60)
-                                    .reference(DatingFormula::Id::Robinson)
-                                    .lastPeriod(QDate(2026, 9, 7))
-                                    .sheet();
+    const DatingSheet earlier = twinsWithLastPeriod(QDate(2026, 9, 7));
     QCOMPARE(*earlier.decision.source, DatingSource::Scan);
     QVERIFY(ChartDescription(earlier).startsWith(
         QStringLiteral("LCC 60,0 mm à 12 SA + 3 j : datation sur cette mesure")));

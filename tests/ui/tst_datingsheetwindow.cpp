@@ -120,6 +120,9 @@ private:
     // Opens the sheet with Ctrl+D once the main window has dated its length, as
     // after the user set it; unmeasured: before any length was set.
     DatingSheetWindow *openSheet(bool measured = true);
+    // The sheet opened at 55 mm with today on 13 December 2026, saves answered
+    // with these names in temp.
+    DatingSheetWindow *openForExports(const QTemporaryDir &temp, const QStringList &names);
     // Types into the scan date as a person does: into the field, over what it
     // holds, then Tab to the next field.
     void typeScanDate(const QString &keys);
@@ -150,6 +153,17 @@ DatingSheetWindow *TestDatingSheetWindow::openSheet(bool measured) {
         return nullptr;
     sheet->activateWindow();
     return QTest::qWaitForWindowActive(sheet) ? sheet : nullptr;
+}
+
+DatingSheetWindow *TestDatingSheetWindow::openForExports(const QTemporaryDir &temp,
+                                                         const QStringList &names) {
+    m_fx->fakes.clock.today = QDate(2026, 12, 13);
+    m_fx->scroll()->setValue(55);
+    FakeFileDialogs &dialogs = m_fx->fakes.fileDialogs;
+    dialogs.folder = temp.path();
+    for (const QString &name : names)
+        dialogs.answers << temp.filePath(name);
+    return openSheet();
 }
 
 void TestDatingSheetWindow::typeScanDate(const QString &keys) {
@@ -1023,16 +1037,12 @@ void TestDatingSheetWindow::theCalendarFollowsTheRetainedStart() {
 }
 
 void TestDatingSheetWindow::exportTheCalendar() {
-    m_fx->fakes.clock.today = QDate(2026, 12, 13);
-    m_fx->scroll()->setValue(55);
-    DatingSheetWindow *sheet = openSheet();
-    QVERIFY(sheet);
     QTemporaryDir temp;
     QVERIFY(temp.isValid());
+    DatingSheetWindow *sheet = openForExports(temp, {QStringLiteral("dupont")});
+    QVERIFY(sheet);
     FakeFileDialogs &dialogs = m_fx->fakes.fileDialogs;
-    dialogs.folder = temp.path();
     m_fx->sheet().patient()->setText(QStringLiteral("DUPONT Marie"));
-    dialogs.answers = {temp.filePath(QStringLiteral("dupont"))};
     auto *ics = m_fx->sheet().ics();
     QCOMPARE(ics->text(), QStringLiteral("E&xporter le calendrier…"));
     QTest::mouseClick(ics, Qt::LeftButton);
@@ -1335,18 +1345,13 @@ void TestDatingSheetWindow::twinsByChorionicity() {
 
 void TestDatingSheetWindow::aCalendarExportedAgainCancelsWhatNoLongerApplies() {
     // Twins exported, then one fetus: the second file cancels the twins' steps.
-    m_fx->fakes.clock.today = QDate(2026, 12, 13);
-    m_fx->scroll()->setValue(55);
-    DatingSheetWindow *sheet = openSheet();
-    QVERIFY(sheet);
     QTemporaryDir temp;
     QVERIFY(temp.isValid());
-    FakeFileDialogs &dialogs = m_fx->fakes.fileDialogs;
-    dialogs.folder = temp.path();
+    DatingSheetWindow *sheet =
+        openForExports(temp, {QStringLiteral("a.ics"), QStringLiteral("b.ics")});
+    QVERIFY(sheet);
     const SheetControls controls = m_fx->sheet();
     controls.twins()->setChecked(true);
-    dialogs.answers = {temp.filePath(QStringLiteral("a.ics")),
-                       temp.filePath(QStringLiteral("b.ics"))};
     sheet->ExportCalendar();
     controls.twins()->setChecked(false);
     sheet->ExportCalendar();

@@ -41,6 +41,15 @@ QString htmlTable(const QList<QStringList> &rows) {
     return html + QStringLiteral("</table>");
 }
 
+// The steps' notes, each once, in order of first use: the footnotes' numbers.
+QStringList distinctNotes(const DatingSheet &sheet) {
+    QStringList notes;
+    for (const CalendarEvent &event : sheet.calendar)
+        if (!event.note.isEmpty() && !notes.contains(event.note))
+            notes << event.note;
+    return notes;
+}
+
 } // namespace
 
 QString SheetHeading() {
@@ -298,12 +307,10 @@ QList<QStringList> CalendarRows(const DatingSheet &sheet, bool longDates) {
     const auto day = [longDates](QDate date) {
         return longDates ? LongDateText(date) : ShortDateText(date);
     };
-    QStringList notes; // in order of first use, as CalendarNotes numbers them
+    const QStringList notes = distinctNotes(sheet);
     for (const CalendarEvent &event : sheet.calendar) {
         QString title = event.title;
         if (!event.note.isEmpty() && longDates) {
-            if (!notes.contains(event.note))
-                notes << event.note;
             title += QStringLiteral(" (%1)").arg(notes.indexOf(event.note) + 1);
         } else if (!event.note.isEmpty()) {
             title += QStringLiteral(" — ") + event.note;
@@ -320,10 +327,7 @@ QList<QStringList> CalendarRows(const DatingSheet &sheet, bool longDates) {
 }
 
 QStringList CalendarNotes(const DatingSheet &sheet) {
-    QStringList distinct;
-    for (const CalendarEvent &event : sheet.calendar)
-        if (!event.note.isEmpty() && !distinct.contains(event.note))
-            distinct << event.note;
+    const QStringList distinct = distinctNotes(sheet);
     QStringList notes;
     for (qsizetype i = 0; i < distinct.size(); ++i)
         notes << QStringLiteral("(%1) ").arg(i + 1) + distinct[i];

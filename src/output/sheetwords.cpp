@@ -165,12 +165,24 @@ QString ThresholdAgesText(const ScanCorrectionThreshold &threshold) {
 
 namespace {
 
+// The ages the head circumference dates: "14+0 à 25+6 SA".
+QString headCircumferenceAgesText() {
+    return QStringLiteral("%1 à %2 SA")
+        .arg(WeeksPlusDaysText({HeadCircumferenceFirstDay}),
+             WeeksPlusDaysText({HeadCircumferenceLastDay}));
+}
+
+// "12 SA + 3 j".
+QString weeksAndDaysText(GestationalAge age) {
+    return QStringLiteral("%1 SA + %2 j")
+        .arg(IntegerText(age.weeks()), IntegerText(age.dayOfWeek()));
+}
+
 // What was measured and could not date.
 QString undatableMeasureText(const DatingSheet &sheet) {
     if (sheet.measure == DatingMeasure::HeadCircumference)
-        return QStringLiteral("PC hors du domaine INTERGROWTH-21st (%1 à %2 SA)")
-            .arg(WeeksPlusDaysText({HeadCircumferenceFirstDay}),
-                 WeeksPlusDaysText({HeadCircumferenceLastDay}));
+        return QStringLiteral("PC hors du domaine INTERGROWTH-21st (%1)")
+            .arg(headCircumferenceAgesText());
     if (sheet.beyondFirstTrimester())
         return QStringLiteral("LCC au-delà de %1 mm sans périmètre céphalique")
             .arg(FirstTrimesterMaximumLcc);
@@ -251,9 +263,8 @@ QString CentileBandText(CentileBand band) {
 }
 
 QString CentileSentence(const DatingSheet::ChartPoint &point) {
-    const GestationalAge age{point.ageDays};
-    return QStringLiteral("LCC %1 mm à %2 SA + %3 j : %4")
-        .arg(MillimetresText(point.lcc), IntegerText(age.weeks()), IntegerText(age.dayOfWeek()),
+    return QStringLiteral("LCC %1 mm à %2 : %3")
+        .arg(MillimetresText(point.lcc), weeksAndDaysText({point.ageDays}),
              point.datedOnIt ? QStringLiteral("datation sur cette mesure")
                              : CentileBandText(point.band));
 }
@@ -266,17 +277,14 @@ QStringList MeasurementSentences(const DatingSheet &sheet) {
         return sentences;
     const HeadCircumferenceReading &hc = *sheet.hc;
     if (!hc.inDomain) {
-        sentences << QStringLiteral("PC %1 mm : hors domaine INTERGROWTH-21st (%2 à %3 SA)")
-                         .arg(MillimetresText(hc.hc),
-                              WeeksPlusDaysText({HeadCircumferenceFirstDay}),
-                              WeeksPlusDaysText({HeadCircumferenceLastDay}));
+        sentences << QStringLiteral("PC %1 mm : hors domaine INTERGROWTH-21st (%2)")
+                         .arg(MillimetresText(hc.hc), headCircumferenceAgesText());
         return sentences;
     }
     const bool datedOnIt = sheet.decision.source == DatingSource::Scan &&
                            sheet.measure == DatingMeasure::HeadCircumference;
-    sentences << QStringLiteral("PC %1 mm : %2 SA + %3 j par INTERGROWTH-21st (2016)%4")
-                     .arg(MillimetresText(hc.hc), IntegerText(hc.daysAtScan / 7),
-                          IntegerText(hc.daysAtScan % 7),
+    sentences << QStringLiteral("PC %1 mm : %2 par INTERGROWTH-21st (2016)%3")
+                     .arg(MillimetresText(hc.hc), weeksAndDaysText({hc.daysAtScan}),
                           datedOnIt ? QStringLiteral(", datation sur cette mesure") : QString());
     return sentences;
 }

@@ -81,23 +81,35 @@ QWidget *DecisionTab::buildDecision() {
 
 namespace {
 
-// The key dates' rows before any dating: the labels a singleton's calendar gives.
-const QStringList KeyDateLabels{
-    QStringLiteral("Début de grossesse"),
-    QStringLiteral("Terme prévu"),
-    QStringLiteral("Déclaration de grossesse (au plus tard)"),
-    QStringLiteral("Échographie du 1er trimestre et dépistage combiné"),
-};
+// The key dates' rows before any dating: the labels a singleton's calendar gives,
+// taken from the calendar itself.
+QList<QStringList> singletonKeyDates() {
+    DatingSheet sample;
+    sample.decision.start = QDate(2000, 1, 1);
+    sample.calendar = PregnancyCalendar(sample.decision.start, 1, 0);
+    return KeyDateRows(sample);
+}
+
+QStringList rowTitles(const QList<QStringList> &rows) {
+    QStringList titles;
+    for (qsizetype r = 1; r < rows.size(); ++r)
+        titles << rows[r].first();
+    return titles;
+}
+
+const QStringList &keyDateLabels() {
+    static const QStringList labels = rowTitles(singletonKeyDates());
+    return labels;
+}
 
 } // namespace
 
 void DecisionTab::buildTables() {
     // The same dates as the calendar tab and the pages: the main window's own
     // table stays there alone.
-    const QList<QStringList> keyHeader = KeyDateRows(DatingSheet());
-    m_keyDates =
-        ReadOnlyTable("sheetKeyDates", keyHeader.first().mid(1), int(KeyDateLabels.size()));
-    m_keyDates->setVerticalHeaderLabels(KeyDateLabels);
+    const QList<QStringList> keyDates = singletonKeyDates();
+    m_keyDates = ReadOnlyTable("sheetKeyDates", keyDates.first().mid(1), int(keyDates.size()) - 1);
+    m_keyDates->setVerticalHeaderLabels(keyDateLabels());
 
     // Rows and titles come from the page's own tables, so screen, paper and
     // clipboard say the same words.
@@ -108,9 +120,7 @@ void DecisionTab::buildTables() {
     // The head circumference's row shows only when one was measured.
     const QList<QStringList> rows = FormulaRows(nullptr);
     m_formulas = ReadOnlyTable("sheetFormulas", rows.first().mid(1), int(rows.size()));
-    QStringList names;
-    for (qsizetype r = 1; r < rows.size(); ++r)
-        names << rows[r].first();
+    QStringList names = rowTitles(rows);
     names << HeadCircumferenceFormulaText();
     m_formulas->setVerticalHeaderLabels(names);
     m_formulas->setRowHidden(m_formulas->rowCount() - 1, true);
@@ -137,7 +147,7 @@ void DecisionTab::show(const DatingSheet *sheet) {
              {m_ageAtScan, m_conception, m_retained, m_retainedSource, m_term, m_ageToday})
             box->clear();
         m_retainedReason->clear();
-        m_keyDates->setVerticalHeaderLabels(KeyDateLabels);
+        m_keyDates->setVerticalHeaderLabels(keyDateLabels());
         FillTable(m_keyDates, {}, 1);
         m_formulas->setRowHidden(m_formulas->rowCount() - 1, true);
         FillTable(m_formulas, FormulaRows(nullptr), 1);
@@ -155,10 +165,8 @@ void DecisionTab::show(const DatingSheet *sheet) {
     m_ageToday->setText(AgeTodayText(*sheet));
     const QList<QStringList> keyDates =
         sheet->retained() ? KeyDateRows(*sheet) : QList<QStringList>{};
-    QStringList labels = KeyDateLabels;
-    for (qsizetype r = 1; r < keyDates.size() && r <= labels.size(); ++r)
-        labels[r - 1] = keyDates[r].first();
-    m_keyDates->setVerticalHeaderLabels(labels);
+    // Twins name their planned birth where a singleton has its term.
+    m_keyDates->setVerticalHeaderLabels(sheet->retained() ? rowTitles(keyDates) : keyDateLabels());
     FillTable(m_keyDates, keyDates, 1);
     // The first column of the formula rows is the table's own row titles.
     m_formulas->setRowHidden(m_formulas->rowCount() - 1, !sheet->hc);

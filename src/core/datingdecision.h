@@ -50,8 +50,9 @@ QDate TermDate(QDate start);
 // How far a measurement may differ from a reliable last period before it
 // replaces it, by the age at the scan by that last period (American College of
 // Obstetricians and Gynecologists, Committee Opinion 700, "Methods for
-// estimating the due date", 2017, Table 1). Its 9+0 to 13+6 row is the French
-// 7-day rule (Grange G et al., J Gynecol Obstet Biol Reprod 2003;32:221-6).
+// estimating the due date", 2017, Table 1; its 9+0 to 13+6 and 14+0 to 15+6
+// rows, both 7 days, are one row here). The 7 days are the French rule too
+// (Grange G et al., J Gynecol Obstet Biol Reprod 2003;32:221-6).
 struct ScanCorrectionThreshold {
     GestationalAge from;
     std::optional<GestationalAge> to; // none: every later age

@@ -122,7 +122,6 @@ DatingSheet sheetFor(const DatingInputs &inputs) {
             hc.inDomain = true;
             hc.daysAtScan = *days;
             hc.start = StartForAge(inputs.scanDate, {*days});
-            hc.daysToday = *days + int(sinceScan);
         }
         sheet.hc = hc;
     }

@@ -119,7 +119,6 @@ struct HeadCircumferenceReading {
     bool inDomain = false;
     int daysAtScan = 0;
     QDate start;
-    int daysToday = 0;
 };
 
 // What the scan's dating rests on.
@@ -166,8 +165,8 @@ struct DatingSheet {
     bool pastProlongedToday() const { return retained() && PastProlonged(daysToday); }
     bool beyondFirstTrimester() const;
     bool discordantTwins() const;
-    // A dating to be confirmed at the first-trimester scan: on a length under
-    // 45 mm, or on the last period alone.
+    // A dating on a length under 45 mm, to be confirmed at the first-trimester
+    // scan (as one on the last period alone, which lastPeriodAlone() tells).
     bool earlyDating() const;
     bool lastPeriodAlone() const { return decision.rule == DatingDecision::Rule::LastPeriodAlone; }
     // A second opinion at least NoticeThresholdDays from the reference formula.

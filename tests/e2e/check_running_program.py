@@ -341,6 +341,18 @@ def check_new_fields(app, lang):
             desktop.wait_for(lambda: desktop.text_of(patient), "DUPONT Hélène"))
     expected = (ddr.strftime("%d/%m/%Y"), "Dernières règles", "DUPONT Hélène")
     check(f"the new fields typed under {lang}", seen == expected, f"{seen} vs {expected}")
+    # A head circumference typed the same way reads back in French form, and twins
+    # get their chorionicity from the keyboard.
+    head = desktop.text_box(node, "Périmètre céphalique en millimètres")
+    type_into("alt+q", "170")
+    seen = desktop.wait_for(lambda: desktop.text_of(head), "170,0") if head else None
+    check(f"a head circumference typed under {lang}", seen == "170,0", repr(seen))
+    desktop.keys("alt+g")
+    desktop.wait_for(lambda: find_named(node, "Non déterminée") is not None, True)
+    desktop.keys("Tab", "Up")
+    picked = desktop.wait_for(
+        lambda: find_named(node, "Monochoriale monoamniotique") is not None, True)
+    check(f"the chorionicity chosen under {lang}", picked)
     # Escape asks first; Enter takes the default, Non, and nothing is lost.
     desktop.keys("Escape")
     check(f"Escape asks before losing a typed last period ({lang})",

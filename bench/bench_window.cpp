@@ -94,7 +94,7 @@ BENCHMARK(BM_DragSweep)->Unit(benchmark::kMillisecond);
 void BM_DatingSheetUpdate(benchmark::State &state) {
     Window w;
     w.fixture.window.OpenDatingSheet();
-    LengthBox *lcc = w.fixture.sheet().lcc();
+    NumberBox *lcc = w.fixture.sheet().lcc();
     int value = 83;
     for (auto _ : state) {
         value = value == 83 ? 84 : 83;
@@ -118,7 +118,7 @@ void BM_DatingSheetUpdateEveryInput(benchmark::State &state) {
     controls.ddr()->setDate(today.addDays(-90));
     controls.art()->setCurrentIndex(5);
     controls.artDate()->setDate(today.addDays(-70));
-    LengthBox *lcc = controls.lcc();
+    NumberBox *lcc = controls.lcc();
     int value = 83;
     for (auto _ : state) {
         value = value == 83 ? 84 : 83;
@@ -138,7 +138,7 @@ void BM_DatingSheetUpdateWithChart(benchmark::State &state) {
     const testing::SheetControls controls = w.fixture.sheet();
     controls.tabs()->setCurrentIndex(2);
     QWidget *chart = controls.chart();
-    LengthBox *lcc = controls.lcc();
+    NumberBox *lcc = controls.lcc();
     int value = 61;
     for (auto _ : state) {
         value = value == 61 ? 62 : 61;

@@ -10,16 +10,18 @@ namespace tavelor {
 struct TypedDate {
     enum class State {
         Empty,      // no digit typed
-        Incomplete, // some digits, not all eight
-        NotADate,   // eight digits that name no calendar day (31/04, 29/02/2025)
+        Incomplete, // some digits, not a whole date
+        ShortYear,  // day and month there, the year on two digits ("1/12/26")
+        NotADate,   // a whole date that names no calendar day (31/04, 29/02/2025)
         Date,
     };
     State state = State::Empty;
     QDate date; // valid only in the Date state
 };
 
-// Reads "dd/MM/yyyy"; blanks and the input mask's place holders count as missing
-// digits.
+// Reads "d/m/yyyy": the day and the month on one or two digits, as people write
+// them ("1/12/2026"), the year on four. Blanks and the input mask's place
+// holders count as missing digits.
 TypedDate ReadTypedDate(const QString &text);
 
 } // namespace tavelor

@@ -111,6 +111,8 @@ QString TypedDateProblemText(TypedDate::State state) {
         return QStringLiteral("Date à saisir (jj/mm/aaaa)");
     case TypedDate::State::Incomplete:
         return QStringLiteral("Date incomplète (jj/mm/aaaa)");
+    case TypedDate::State::ShortYear:
+        return QStringLiteral("Année sur 4 chiffres");
     case TypedDate::State::NotADate:
         return QStringLiteral("Date inexistante");
     case TypedDate::State::Date:
@@ -142,12 +144,12 @@ QString RefusalText(DatingSheetError::Kind kind, DatingSheetError::Field field) 
     if (field == Field::HeadCircumference)
         return QStringLiteral("PC en millimètres");
     if (field == Field::Cycle)
-        return QStringLiteral("Cycle de %1 à %2 jours")
+        return QStringLiteral("Durée du cycle : %1 à %2 jours")
             .arg(ShortestCycleDays)
             .arg(LongestCycleDays);
     if (field == Field::Children)
         return QStringLiteral("De 0 à %1 enfants").arg(MostChildrenInHome);
-    return QStringLiteral("LCC de %1 à %2 mm").arg(LccMinimum).arg(LccMaximum);
+    return QStringLiteral("LCC : %1 à %2 mm ; vide si non mesurée").arg(LccMinimum).arg(LccMaximum);
 }
 
 QString MillimetresText(double mm) {

@@ -3,6 +3,7 @@
 #include "core/conversions.h"
 
 #include <QCalendarWidget>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QToolButton>
@@ -34,6 +35,7 @@ DateField::DateField(QWidget *parent)
     layout->addWidget(m_button);
 
     connect(m_edit, &QLineEdit::textChanged, this, &DateField::edited);
+    m_edit->installEventFilter(this);
     connect(m_button, &QToolButton::clicked, this, &DateField::showCalendar);
 }
 
@@ -73,6 +75,18 @@ void DateField::setCalendarRange(QDate earliest, QDate latest) {
         connect(m_calendar, &QCalendarWidget::activated, m_calendar, &QCalendarWidget::clicked);
     }
     m_calendar->setDateRange(earliest, latest);
+}
+
+bool DateField::eventFilter(QObject *watched, QEvent *event) {
+    // "1/12/2026" typed as people write it reads back in the one form the sheet
+    // shows dates in, once the field is left.
+    if (watched == m_edit && event->type() == QEvent::FocusOut) {
+        const TypedDate typed = this->typed();
+        if (typed.state == TypedDate::State::Date &&
+            m_edit->displayText() != ShortDateText(typed.date))
+            setDate(typed.date);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void DateField::setAccessibleName(const QString &name) {

@@ -11,9 +11,9 @@ class QToolButton;
 
 namespace tavelor {
 
-// A date typed as jj/mm/aaaa and taken as typed: no keystroke is checked against
-// a range or corrected, so any day can be typed in any order; the window judges
-// the whole date once it is there. A button opens a calendar to pick one instead.
+// A date typed as jj/mm/aaaa (the day and the month may have one digit) and taken as typed: no
+// keystroke is checked against a range or corrected, so any day can be typed in any order; the
+// window judges the whole date once it is there. A button opens a calendar to pick one instead.
 class DateField : public QWidget {
     Q_OBJECT
 
@@ -34,6 +34,9 @@ public:
     // Opens the calendar below the field, on the date shown (or the latest day).
     void showCalendar();
     QCalendarWidget *calendar() const { return m_calendar; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:
     // The text changed, by typing or by a day picked in the calendar.

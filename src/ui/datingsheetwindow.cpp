@@ -10,12 +10,16 @@
 #include "sheetwidgets.h"
 #include "twips.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -46,17 +50,17 @@ DatingSheetWindow::DatingSheetWindow(Services &services, QWidget *parent)
     m_calendar = new CalendarTab(m_inputs->childrenRow());
     m_chart = new LccChartWidget;
     m_tabs = named(new QTabWidget, "sheetTabs");
-    m_tabs->addTab(m_decision, QStringLiteral("&Datation"));
-    m_tabs->addTab(m_calendar, QStringLiteral("Calendrier de la gr&ossesse"));
+    // On a screen too small for the sheet its tabs scroll; the identity above
+    // and the buttons below stay in sight.
+    m_tabs->addTab(ScrollingPage(m_decision), QStringLiteral("&Datation"));
+    m_tabs->addTab(ScrollingPage(m_calendar), QStringLiteral("Calendrier de la gr&ossesse"));
     m_tabs->addTab(m_chart, QStringLiteral("Co&urbe"));
+    m_tabs->tabBar()->setAccessibleName(QStringLiteral("Onglets de la fiche"));
     m_notice = messageLabel("sheetNotice", WarningColour);
     m_warnings = messageLabel("sheetWarnings", WarningColour);
     m_status = messageLabel("sheetStatus", palette().color(QPalette::WindowText));
 
     auto *layout = new QVBoxLayout(this);
-    // The window is always exactly as large as what it holds: a message that
-    // appears makes room for itself and never slides over the tables.
-    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addLayout(m_inputs->identityRow());
     layout->addWidget(m_tabs);
     for (QLabel *message : {m_notice, m_warnings})
@@ -84,7 +88,68 @@ DatingSheetWindow::DatingSheetWindow(Services &services, QWidget *parent)
     connect(m_presenter, &SheetPresenter::sheetChanged, this, &DatingSheetWindow::showSheet);
 
     m_inputs->setReference(m_presenter->storedReference());
+    reachInputsFromAnyTab();
     startNewDating(std::nullopt);
+}
+
+void DatingSheetWindow::reachInputsFromAnyTab() {
+    // A label's or a check box's access key only works while its tab is shown:
+    // from another tab, the same key shows that tab and goes to the input.
+    for (int tab = 0; tab < m_tabs->count(); ++tab) {
+        QWidget *page = m_tabs->widget(tab);
+        QList<std::pair<QString, QWidget *>> keyed;
+        for (QLabel *label : page->findChildren<QLabel *>())
+            if (label->buddy())
+                keyed.append({label->text(), label->buddy()});
+        for (QAbstractButton *box : page->findChildren<QAbstractButton *>())
+            keyed.append({box->text(), box});
+        for (const auto &[text, input] : keyed) {
+            const QKeySequence key = QKeySequence::mnemonic(text);
+            if (key.isEmpty())
+                continue;
+            auto *shortcut = new QShortcut(key, this);
+            connect(shortcut, &QShortcut::activated, this, [this, tab, input] {
+                m_tabs->setCurrentIndex(tab);
+                if (!input->isEnabled())
+                    return;
+                input->setFocus(Qt::ShortcutFocusReason);
+                if (auto *box = qobject_cast<QAbstractButton *>(input))
+                    box->click();
+            });
+            // On its own tab the input's own key answers; two would cancel each other.
+            const auto onlyElsewhere = [this, tab, shortcut](int shown) {
+                shortcut->setEnabled(shown != tab);
+            };
+            onlyElsewhere(m_tabs->currentIndex());
+            connect(m_tabs, &QTabWidget::currentChanged, shortcut, onlyElsewhere);
+        }
+    }
+}
+
+void DatingSheetWindow::fitToScreen() {
+    // Opened within the screen's free area, whatever its size and scale: as large
+    // as the sheet asks when there is room, else as large as the screen, the tabs
+    // scrolling. Afterwards it keeps its size whatever the content.
+    const QScreen *screen = this->screen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    // The frame the window manager adds is known only once shown: until then,
+    // the usual title bar and borders.
+    QMargins frame(frameGeometry().left() - geometry().left(),
+                   geometry().top() - frameGeometry().top(),
+                   frameGeometry().right() - geometry().right(),
+                   frameGeometry().bottom() - geometry().bottom());
+    if (!isVisible()) {
+        const int border = style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+        const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        frame = QMargins(border, title + border, border, border);
+    }
+    const QSize room = available.marginsRemoved(frame).size();
+    resize(sizeHint().boundedTo(room).expandedTo(minimumSizeHint().boundedTo(room)));
+    QRect placed(QPoint(), size());
+    placed.moveCenter(available.marginsRemoved(frame).center());
+    move(placed.topLeft() - QPoint(frame.left(), frame.top()));
 }
 
 QLayout *DatingSheetWindow::buildButtons() {
@@ -130,8 +195,10 @@ void DatingSheetWindow::RefreshForNewDay() {
 }
 
 void DatingSheetWindow::openWith(std::optional<int> lcc) {
-    if (!isVisible())
+    if (!isVisible()) {
         startNewDating(lcc);
+        fitToScreen();
+    }
     show();
     raise();
     activateWindow();
@@ -164,16 +231,26 @@ void DatingSheetWindow::showSheet(const DatingSheet *sheet) {
         button->setEnabled(m_presenter->retained() != nullptr);
 }
 
+void DatingSheetWindow::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    fitMessages();
+}
+
 void DatingSheetWindow::fitMessages() {
     // A wrapped text's height depends on its width, which a layout only learns
-    // afterwards: each message gets the tables' width and the height its lines
-    // need there, so the window makes room before it is shown.
-    const int width = m_decision->tablesWidth();
-    for (QLabel *message : {m_notice, m_warnings, m_status}) {
-        message->setFixedWidth(width);
+    // afterwards: each message gets the height its lines need at the window's
+    // width, so the window makes room and nothing slides over the tabs.
+    const QMargins margins = layout()->contentsMargins();
+    const int width = std::max(1, this->width() - margins.left() - margins.right());
+    for (QLabel *message : {m_notice, m_warnings}) {
         message->setMinimumHeight(message->text().isEmpty() ? 0 : message->heightForWidth(width));
         message->setVisible(!message->text().isEmpty());
     }
+    // The status line keeps one line's room even when silent: what an export
+    // says never moves a button under the pointer.
+    m_status->setMinimumHeight(
+        std::max(m_status->fontMetrics().lineSpacing(), m_status->heightForWidth(width)));
+    m_status->setVisible(true);
 }
 
 void DatingSheetWindow::setStatus(const QString &text) {

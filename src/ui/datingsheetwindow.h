@@ -51,6 +51,7 @@ protected:
     // Entries are never lost without a word: closing a sheet where something was
     // entered asks first.
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QLayout *buildButtons();
@@ -58,6 +59,8 @@ private:
     void refresh();
     void showSheet(const DatingSheet *sheet);
     void fitMessages();
+    void fitToScreen();
+    void reachInputsFromAnyTab();
     void setStatus(const QString &text);
     // Brings the sheet up to today, then gives what it shows, if anything.
     std::optional<SheetDocument> refreshedDocument();

@@ -1,10 +1,9 @@
 #include "sheetinputs.h"
 
-#include "lengthbox.h"
-
 #include "core/recalculation.h"
 #include "datefield.h"
 #include "named.h"
+#include "numberbox.h"
 #include "sheetwidgets.h"
 
 #include <QCheckBox>
@@ -14,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSpinBox>
 
 #include <algorithm>
 
@@ -22,8 +20,7 @@ namespace tavelor {
 
 namespace {
 
-// A refusal the controls' own ranges already prevent: it takes no room until it
-// has something to say.
+// A refusal that takes no room until it has something to say.
 QLabel *quietError(const char *name) {
     QLabel *label = ColouredLabel(name, WarningColour);
     label->hide();
@@ -43,10 +40,10 @@ SheetInputs::SheetInputs(QObject *parent)
 
     for (DateField *field : {m_scanDate, m_ddr, m_artDate})
         connect(field, &DateField::edited, this, &SheetInputs::edited);
-    for (QSpinBox *box : {m_cycle, m_children})
-        connect(box, &QSpinBox::valueChanged, this, &SheetInputs::edited);
-    for (LengthBox *box : {m_lcc, m_lcc2, m_hc})
+    for (NumberBox *box : {m_lcc, m_lcc2, m_hc, m_cycle, m_children})
         connect(box, &QDoubleSpinBox::valueChanged, this, &SheetInputs::edited);
+    for (QComboBox *box : {m_chorionicity, m_reference, m_art})
+        TakeWheelOnlyWithFocus(box);
     for (QCheckBox *box : {m_twins, m_ddrKnown, m_ddrReliable})
         connect(box, &QCheckBox::toggled, this, [this] {
             enableDependentInputs();
@@ -70,7 +67,7 @@ SheetInputs::SheetInputs(QObject *parent)
 void SheetInputs::buildScan() {
     m_scanDate = named(new DateField, "sheetScanDate");
     m_scanDateError = ColouredLabel("sheetScanDateError", WarningColour);
-    m_lcc = named(new LengthBox, "sheetLcc");
+    m_lcc = named(new NumberBox(1), "sheetLcc");
     m_lcc->setToolTip(QStringLiteral("LCC en mm au dixième (« 62,4 ») ; vide : non mesurée"));
     m_lccError = quietError("sheetLccError");
     m_twins = named(new QCheckBox(QStringLiteral("Grossesse &gémellaire")), "sheetTwins");
@@ -80,10 +77,10 @@ void SheetInputs::buildScan() {
     m_chorionicity->setCurrentIndex(int(std::size(Chorionicities)) - 1);
     m_chorionicity->setToolTip(QStringLiteral("Chorionicité des jumeaux : elle fixe la naissance "
                                               "programmée et le rythme des échographies"));
-    m_lcc2 = named(new LengthBox, "sheetLcc2");
+    m_lcc2 = named(new NumberBox(1), "sheetLcc2");
     m_lcc2->setToolTip(QStringLiteral("LCC du 2e embryon en mm ; vide : non mesurée"));
     m_lcc2Error = quietError("sheetLcc2Error");
-    m_hc = named(new LengthBox, "sheetHc");
+    m_hc = named(new NumberBox(1), "sheetHc");
     m_hc->setToolTip(QStringLiteral("Périmètre céphalique en mm, pour dater au-delà de %1 mm de "
                                     "LCC ; pour des jumeaux, saisir le plus grand")
                          .arg(FirstTrimesterMaximumLcc));
@@ -98,8 +95,10 @@ void SheetInputs::buildScan() {
     form->addRow(BuddyLabel(QStringLiteral("Date de l'éc&hographie"), m_scanDate),
                  WithError(m_scanDate, m_scanDateError));
     form->addRow(BuddyLabel(QStringLiteral("&LCC (mm)"), m_lcc), WithError(m_lcc, m_lccError));
+    m_chorionicityLabel = BuddyLabel(QStringLiteral("Chorionicité des &jumeaux"), m_chorionicity);
     auto *twinsRow = new QHBoxLayout;
     twinsRow->addWidget(m_twins);
+    twinsRow->addWidget(m_chorionicityLabel);
     twinsRow->addWidget(m_chorionicity, 1);
     form->addRow(twinsRow);
     auto *twins = new QHBoxLayout;
@@ -117,8 +116,7 @@ void SheetInputs::buildLastPeriod() {
     m_ddrKnown = named(new QCheckBox(QStringLiteral("DDR co&nnue")), "sheetDdrKnown");
     m_ddr = named(new DateField, "sheetDdr");
     m_ddrError = ColouredLabel("sheetDdrError", WarningColour);
-    m_cycle = named(new QSpinBox, "sheetCycle");
-    m_cycle->setRange(ShortestCycleDays, LongestCycleDays);
+    m_cycle = named(new NumberBox(0), "sheetCycle");
     m_cycleError = quietError("sheetCycleError");
     m_ddrReliable = named(new QCheckBox(QStringLiteral("DDR fia&ble")), "sheetDdrReliable");
 
@@ -163,8 +161,7 @@ void SheetInputs::buildIdentity() {
 }
 
 void SheetInputs::buildChildren() {
-    m_children = named(new QSpinBox, "sheetChildren");
-    m_children->setRange(0, MostChildrenInHome);
+    m_children = named(new NumberBox(0), "sheetChildren");
     m_childrenError = quietError("sheetChildrenError");
     auto *row = new QHBoxLayout;
     m_children->setToolTip(
@@ -172,7 +169,7 @@ void SheetInputs::buildChildren() {
                        "deux enfants au moins, ou quand la patiente a déjà mis au monde deux "
                        "enfants nés viables (Code du travail, L1225-19) : saisir le plus grand "
                        "des deux nombres"));
-    row->addWidget(BuddyLabel(QStringLiteral("Enfants dé&jà à charge ou nés viables"), m_children));
+    row->addWidget(BuddyLabel(QStringLiteral("Enfants déjà à charge ou nés &viables"), m_children));
     row->addWidget(m_children);
     row->addWidget(m_childrenError);
     row->addWidget(new QLabel(QStringLiteral("* selon la situation de la patiente")), 1);
@@ -206,17 +203,18 @@ SheetDraft SheetInputs::draft() const {
     using Field = DatingSheetError::Field;
     SheetDraft draft;
     DatingInputs &inputs = draft.inputs;
-    inputs.lcc = m_lcc->length();
+    inputs.lcc = m_lcc->number();
     inputs.twins = m_twins->isChecked();
     inputs.chorionicity = Chorionicities[m_chorionicity->currentIndex()];
     if (inputs.twins)
-        inputs.secondLcc = m_lcc2->length();
-    inputs.headCircumference = m_hc->length();
+        inputs.secondLcc = m_lcc2->number();
+    inputs.headCircumference = m_hc->number();
     inputs.reference = DatingFormulas()[std::size_t(m_reference->currentIndex())].id;
-    inputs.cycleDays = m_cycle->value();
+    // An empty cycle is no cycle: refused like one out of range.
+    inputs.cycleDays = int(m_cycle->number().value_or(0));
     inputs.lastPeriodReliable = m_ddrReliable->isChecked();
     inputs.assisted = AssistedConceptions[m_art->currentIndex()];
-    inputs.childrenInHome = m_children->value();
+    inputs.childrenInHome = int(m_children->number().value_or(0));
 
     const auto read = [&draft](Field field, const DateField *date) {
         const TypedDate typed = date->typed();
@@ -266,18 +264,18 @@ void SheetInputs::reset(QDate today, std::optional<double> lcc) {
             QSignalBlocker(m_artDate),     QSignalBlocker(m_children),    QSignalBlocker(m_hc),
             QSignalBlocker(m_chorionicity)};
         m_scanDate->setDate(today);
-        m_lcc->setLength(lcc);
+        m_lcc->setNumber(lcc);
         m_twins->setChecked(false);
         m_chorionicity->setCurrentIndex(int(std::size(Chorionicities)) - 1);
-        m_lcc2->setLength(std::nullopt);
-        m_hc->setLength(std::nullopt);
+        m_lcc2->setNumber(std::nullopt);
+        m_hc->setNumber(std::nullopt);
         m_ddrKnown->setChecked(false);
         m_ddr->setDate(QDate());
-        m_cycle->setValue(UsualCycleDays);
+        m_cycle->setNumber(UsualCycleDays);
         m_ddrReliable->setChecked(true);
         m_art->setCurrentIndex(0);
         m_artDate->setDate(QDate());
-        m_children->setValue(0);
+        m_children->setNumber(0);
         m_patient->clear();
         m_practice->clear();
     }
@@ -310,6 +308,7 @@ QString SheetInputs::practice() const {
 void SheetInputs::enableDependentInputs() {
     m_lcc2->setEnabled(m_twins->isChecked());
     m_chorionicity->setVisible(m_twins->isChecked());
+    m_chorionicityLabel->setVisible(m_twins->isChecked());
     m_discordance->setEnabled(m_twins->isChecked());
     for (QWidget *input : {static_cast<QWidget *>(m_ddr), static_cast<QWidget *>(m_cycle),
                            static_cast<QWidget *>(m_ddrReliable)})

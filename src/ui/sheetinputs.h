@@ -12,12 +12,11 @@ class QGroupBox;
 class QLabel;
 class QLayout;
 class QLineEdit;
-class QSpinBox;
 
 namespace tavelor {
 
 class DateField;
-class LengthBox;
+class NumberBox;
 
 // What the practitioner enters on the dating sheet: the scan (twins and the
 // reference formula with it), the last period, an assisted conception, the
@@ -76,20 +75,21 @@ private:
 
     DateField *m_scanDate = nullptr;
     QLabel *m_scanDateError = nullptr;
-    LengthBox *m_lcc = nullptr;
+    NumberBox *m_lcc = nullptr;
     QLabel *m_lccError = nullptr;
     QCheckBox *m_twins = nullptr;
     QComboBox *m_chorionicity = nullptr;
-    LengthBox *m_lcc2 = nullptr;
+    QLabel *m_chorionicityLabel = nullptr;
+    NumberBox *m_lcc2 = nullptr;
     QLabel *m_lcc2Error = nullptr;
-    LengthBox *m_hc = nullptr;
+    NumberBox *m_hc = nullptr;
     QLabel *m_hcError = nullptr;
     QLineEdit *m_discordance = nullptr;
     QComboBox *m_reference = nullptr;
     QCheckBox *m_ddrKnown = nullptr;
     DateField *m_ddr = nullptr;
     QLabel *m_ddrError = nullptr;
-    QSpinBox *m_cycle = nullptr;
+    NumberBox *m_cycle = nullptr;
     QLabel *m_cycleError = nullptr;
     QCheckBox *m_ddrReliable = nullptr;
     QComboBox *m_art = nullptr;
@@ -97,7 +97,7 @@ private:
     QLabel *m_artDateError = nullptr;
     QLineEdit *m_patient = nullptr;
     QLineEdit *m_practice = nullptr;
-    QSpinBox *m_children = nullptr;
+    NumberBox *m_children = nullptr;
     QLabel *m_childrenError = nullptr;
     bool m_touched = false;
 };

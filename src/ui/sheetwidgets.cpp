@@ -3,10 +3,12 @@
 #include "classicfont.h"
 #include "named.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTableWidget>
 
 namespace tavelor {
@@ -30,11 +32,63 @@ void fitTable(QTableWidget *table) {
     table->setMaximumHeight(height);
 }
 
+class WheelOnlyWithFocus final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Wheel && !static_cast<QWidget *>(watched)->hasFocus()) {
+            // Ignored and kept from the widget: the toolkit hands it to the parent.
+            event->ignore();
+            return true;
+        }
+        return false;
+    }
+};
+
+class WholePageScrollArea final : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+    // The toolkit's own hint stops at a few dozen lines; this one asks for all.
+    QSize sizeHint() const override {
+        const int frame = 2 * frameWidth();
+        return widget() ? widget()->sizeHint() + QSize(frame, frame) : QScrollArea::sizeHint();
+    }
+
+protected:
+    // A page that grows (a calendar filled when shown) asks its parent, the
+    // viewport, for room; the toolkit's area does not hear it until resized.
+    bool viewportEvent(QEvent *event) override {
+        if (event->type() == QEvent::LayoutRequest) {
+            setWidgetResizable(true);
+            updateGeometry();
+        }
+        return QScrollArea::viewportEvent(event);
+    }
+};
+
 } // namespace
+
+QWidget *ScrollingPage(QWidget *page) {
+    auto *area = new WholePageScrollArea;
+    area->setObjectName(page->objectName() + QStringLiteral("Scroll"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(page);
+    return area;
+}
+
+void TakeWheelOnlyWithFocus(QWidget *widget) {
+    widget->setFocusPolicy(Qt::StrongFocus);
+    widget->installEventFilter(new WheelOnlyWithFocus(widget));
+}
 
 QLineEdit *ReadOnlyBox(const char *name) {
     auto *box = named(new QLineEdit, name);
     box->setReadOnly(true);
+    box->setFocusPolicy(Qt::ClickFocus);
     box->setFont(ClassicFont(8.25, true));
     box->setAlignment(Qt::AlignCenter);
     return box;
@@ -69,6 +123,7 @@ QTableWidget *ReadOnlyTable(const char *name, const QStringList &columns, int ro
     table->setSelectionMode(QAbstractItemView::NoSelection);
     // Tab leaves the table for the next control instead of walking its cells.
     table->setTabKeyNavigation(false);
+    table->setFocusPolicy(Qt::ClickFocus);
     table->setWordWrap(false);
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

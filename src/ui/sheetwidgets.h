@@ -19,9 +19,16 @@ namespace tavelor {
 // Refusals, notices and warnings.
 inline const QColor WarningColour(0x80, 0, 0);
 
-// A result shown in a box that can be selected and copied, never typed into.
+// A result shown in a box that can be selected and copied, never typed into;
+// Tab passes it by (a screen reader still reads it).
 QLineEdit *ReadOnlyBox(const char *name);
 QLabel *ColouredLabel(const char *name, const QColor &colour);
+// The wheel changes the widget only while it has the keyboard focus; otherwise
+// the wheel goes on to what holds it (the sheet scrolls).
+void TakeWheelOnlyWithFocus(QWidget *widget);
+// A tab's page in a frameless scroll area that asks for the page's whole size
+// and scrolls only when the window cannot give it.
+QWidget *ScrollingPage(QWidget *page);
 // A label whose access key moves the focus to buddy.
 QLabel *BuddyLabel(const QString &text, QWidget *buddy);
 // A field with the sentence that refuses it on its right.

@@ -23,8 +23,19 @@ void TestTypedDate::readsTheWholeDate_data() {
     QTest::newRow("mask only") << "__/__/____" << int(State::Empty) << QDate();
     QTest::newRow("blanks only") << "  /  /    " << int(State::Empty) << QDate();
     QTest::newRow("day only") << "20/__/____" << int(State::Incomplete) << QDate();
-    QTest::newRow("short year") << "20/11/26__" << int(State::Incomplete) << QDate();
-    QTest::newRow("one-digit month") << "20/1_/2026" << int(State::Incomplete) << QDate();
+    QTest::newRow("short year") << "20/11/26__" << int(State::ShortYear) << QDate();
+    QTest::newRow("short year, short day") << "1_/12/26__" << int(State::ShortYear) << QDate();
+    QTest::newRow("three-digit year") << "20/11/202_" << int(State::Incomplete) << QDate();
+    QTest::newRow("one-digit year") << "20/11/2___" << int(State::Incomplete) << QDate();
+    // As people write a date: the day and the month on one digit.
+    QTest::newRow("d/mm/yyyy") << "1_/12/2026" << int(State::Date) << QDate(2026, 12, 1);
+    QTest::newRow("dd/m/yyyy") << "20/1_/2026" << int(State::Date) << QDate(2026, 1, 20);
+    QTest::newRow("d/m/yyyy") << "1_/1_/2026" << int(State::Date) << QDate(2026, 1, 1);
+    QTest::newRow("blank before the digit")
+        << "_1/_2/2026" << int(State::Date) << QDate(2026, 2, 1);
+    QTest::newRow("unmasked 1/12/2026") << "1/12/2026" << int(State::Date) << QDate(2026, 12, 1);
+    QTest::newRow("d/m not a day") << "31/4_/2026" << int(State::NotADate) << QDate();
+    QTest::newRow("month missing") << "20/__/2026" << int(State::Incomplete) << QDate();
     QTest::newRow("no slashes") << "20112026" << int(State::Incomplete) << QDate();
     QTest::newRow("20/11/2026") << "20/11/2026" << int(State::Date) << QDate(2026, 11, 20);
     QTest::newRow("31/12") << "31/12/2026" << int(State::Date) << QDate(2026, 12, 31);

@@ -3,14 +3,13 @@
 #include "ui/datefield.h"
 #include "ui/datesgrid.h"
 #include "ui/lccchartwidget.h"
-#include "ui/lengthbox.h"
+#include "ui/numberbox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -36,8 +35,8 @@ QLabel *SheetControls::scanDateError() const {
     return find<QLabel>(m_sheet, "sheetScanDateError");
 }
 
-LengthBox *SheetControls::lcc() const {
-    return find<LengthBox>(m_sheet, "sheetLcc");
+NumberBox *SheetControls::lcc() const {
+    return find<NumberBox>(m_sheet, "sheetLcc");
 }
 
 QCheckBox *SheetControls::twins() const {
@@ -48,12 +47,12 @@ QComboBox *SheetControls::chorionicity() const {
     return find<QComboBox>(m_sheet, "sheetChorionicity");
 }
 
-LengthBox *SheetControls::lcc2() const {
-    return find<LengthBox>(m_sheet, "sheetLcc2");
+NumberBox *SheetControls::lcc2() const {
+    return find<NumberBox>(m_sheet, "sheetLcc2");
 }
 
-LengthBox *SheetControls::hc() const {
-    return find<LengthBox>(m_sheet, "sheetHc");
+NumberBox *SheetControls::hc() const {
+    return find<NumberBox>(m_sheet, "sheetHc");
 }
 
 QLabel *SheetControls::lccError() const {
@@ -80,8 +79,8 @@ QLabel *SheetControls::ddrError() const {
     return find<QLabel>(m_sheet, "sheetDdrError");
 }
 
-QSpinBox *SheetControls::cycle() const {
-    return find<QSpinBox>(m_sheet, "sheetCycle");
+NumberBox *SheetControls::cycle() const {
+    return find<NumberBox>(m_sheet, "sheetCycle");
 }
 
 QCheckBox *SheetControls::ddrReliable() const {
@@ -108,8 +107,8 @@ QLineEdit *SheetControls::practice() const {
     return find<QLineEdit>(m_sheet, "sheetPractice");
 }
 
-QSpinBox *SheetControls::children() const {
-    return find<QSpinBox>(m_sheet, "sheetChildren");
+NumberBox *SheetControls::children() const {
+    return find<NumberBox>(m_sheet, "sheetChildren");
 }
 
 QLineEdit *SheetControls::ageAtScan() const {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/lengthbox.h" // its value types are the tests' own
+#include "ui/numberbox.h" // its value types are the tests' own
 
 // Typed accessors for the dating sheet's controls, found by object name: one
 // place that knows what each control is called, for the tests, benchmarks and
@@ -11,7 +11,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
+
 class QTabWidget;
 class QTableWidget;
 class QWidget;
@@ -33,25 +33,25 @@ public:
 
     DateField *scanDate() const;
     QLabel *scanDateError() const;
-    LengthBox *lcc() const;
+    NumberBox *lcc() const;
     QCheckBox *twins() const;
     QComboBox *chorionicity() const;
-    LengthBox *lcc2() const;
-    LengthBox *hc() const;
+    NumberBox *lcc2() const;
+    NumberBox *hc() const;
     QLabel *lccError() const;
     QLineEdit *discordance() const;
     QComboBox *reference() const;
     QCheckBox *ddrKnown() const;
     DateField *ddr() const;
     QLabel *ddrError() const;
-    QSpinBox *cycle() const;
+    NumberBox *cycle() const;
     QCheckBox *ddrReliable() const;
     QComboBox *art() const;
     DateField *artDate() const;
     QLabel *artDateError() const;
     QLineEdit *patient() const;
     QLineEdit *practice() const;
-    QSpinBox *children() const;
+    NumberBox *children() const;
     QLineEdit *ageAtScan() const;
     QLineEdit *conception() const;
     QLabel *centile() const;

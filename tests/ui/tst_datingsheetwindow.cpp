@@ -34,8 +34,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
-#include <QSpinBox>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -115,6 +115,10 @@ private slots:
     void aCalendarExportedAgainCancelsWhatNoLongerApplies();
     void closingAfterEntriesAsksFirst_data();
     void closingAfterEntriesAsksFirst();
+    void numbersStayAsTypedAndAreRefused_data();
+    void numbersStayAsTypedAndAreRefused();
+    void theWheelChangesOnlyTheFocusedField();
+    void everyInputAnswersItsKeyFromAnyTab();
 
 private:
     // Opens the sheet with Ctrl+D once the main window has dated its length, as
@@ -294,6 +298,15 @@ void TestDatingSheetWindow::typedDatesAreTakenAsTyped_data() {
                            << "__/__/____" << QDate() << "Date à saisir (jj/mm/aaaa)";
     QTest::newRow("partial") << "12/1"
                              << "12/1_/____" << QDate() << "Date incomplète (jj/mm/aaaa)";
+    // As people write a date: read whole, shown back in the one form once left.
+    QTest::newRow("1/12/2026") << "1/12/2026"
+                               << "01/12/2026" << QDate(2026, 12, 1) << none;
+    QTest::newRow("1/9/2026") << "1/9/2026"
+                              << "01/09/2026" << QDate(2026, 9, 1) << none;
+    QTest::newRow("15/9/2026") << "15/9/2026"
+                               << "15/09/2026" << QDate(2026, 9, 15) << none;
+    QTest::newRow("a two-digit year") << "1/12/26"
+                                      << "1_/12/26__" << QDate() << "Année sur 4 chiffres";
     QTest::newRow("letters refused") << "2a0/1b1/2026"
                                      << "20/11/2026" << QDate(2026, 11, 20) << none;
 }
@@ -514,7 +527,7 @@ void TestDatingSheetWindow::buttonsHaveDistinctAccessKeys() {
             keys << text.at(amp + 1).toLower();
     }
     keys.sort();
-    QCOMPARE(keys.join(QString()), QStringLiteral("2abcdefghijlmnopqrstuxy"));
+    QCOMPARE(keys.join(QString()), QStringLiteral("2abcdefghijlmnopqrstuvxy"));
 
     // Each tab answers its key, from any field.
     QTest::keyClick(m_fx->sheet().lcc(), Qt::Key_O, Qt::AltModifier);
@@ -600,9 +613,19 @@ void TestDatingSheetWindow::noTextIsClippedOrCovered() {
         for (int r = 0; r < calendar->rowCount(); ++r)
             for (int c = 0; c < calendar->columnCount(); ++c)
                 fits(calendar, calendar->item(r, c)->text(), calendar->columnWidth(c) - 4);
-        if (!sheet->rect().contains(calendar->geometry().translated(
-                calendar->mapTo(sheet, QPoint(0, 0)) - calendar->pos())))
-            faults << QStringLiteral("the calendar outside the window");
+        // Whole on its page; a page larger than the window scrolls to it.
+        auto *area = qobject_cast<QScrollArea *>(tabs->currentWidget());
+        QVERIFY(area);
+        QWidget *page = area->widget();
+        // The calendar fills when shown; the page follows once the layouts settle.
+        QTRY_VERIFY(page->size().expandedTo(page->minimumSizeHint()) == page->size());
+        if (!page->rect().contains(QRect(calendar->mapTo(page, QPoint()), calendar->size())))
+            faults << QStringLiteral("the calendar outside its page");
+        if ((page->width() > area->viewport()->width() &&
+             !area->horizontalScrollBar()->isVisible()) ||
+            (page->height() > area->viewport()->height() &&
+             !area->verticalScrollBar()->isVisible()))
+            faults << QStringLiteral("the calendar's page cut without a scroll bar");
         tabs->setCurrentIndex(2);
         QApplication::processEvents();
         checkOverlaps(0);
@@ -1009,7 +1032,7 @@ void TestDatingSheetWindow::theCalendarFollowsTheRetainedStart() {
                  AgeSpanText(QDate(2026, 10, 4), events[row].first, events[row].last));
     }
     // Three children in the home already, by keyboard: 8 + 18 weeks of leave.
-    QTest::keyClick(calendar, Qt::Key_J, Qt::AltModifier);
+    QTest::keyClick(calendar, Qt::Key_V, Qt::AltModifier);
     QVERIFY(m_fx->sheet().children()->hasFocus());
     QTest::keyClick(m_fx->sheet().children(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(m_fx->sheet().children(), QStringLiteral("3"));
@@ -1033,7 +1056,7 @@ void TestDatingSheetWindow::theCalendarFollowsTheRetainedStart() {
     sheet->close();
     QCOMPARE(openSheet(), sheet);
     QCOMPARE(tabs->currentIndex(), 0);
-    QCOMPARE(m_fx->sheet().children()->value(), 0);
+    QCOMPARE(m_fx->sheet().children()->value(), 0.0);
 }
 
 void TestDatingSheetWindow::exportTheCalendar() {
@@ -1164,7 +1187,7 @@ void TestDatingSheetWindow::opensUnmeasuredBeforeAnyLength() {
     QVERIFY(sheet);
     const SheetControls controls = m_fx->sheet();
     QCOMPARE(controls.lcc()->text(), QString());
-    QVERIFY(!controls.lcc()->length());
+    QVERIFY(!controls.lcc()->number());
     QVERIFY(!sheet->sheet());
     QCOMPARE(controls.retained()->text(), QString());
     QCOMPARE(controls.retainedReason()->text(),
@@ -1209,9 +1232,19 @@ void TestDatingSheetWindow::lengthsTypedAsMeasured_data() {
         << "150"
         << "150,0" << 150.0 << "LCC au-delà de 100 mm : mesurer le périmètre céphalique";
     QTest::newRow("under a millimetre") << "0,5"
-                                        << "0,5" << 0.5 << "LCC de 1 à 100 mm";
+                                        << "0,5" << 0.5 << "LCC : 1 à 100 mm ; vide si non mesurée";
     QTest::newRow("emptied") << ""
                              << "" << 0.0 << "";
+    // Zero and below are typed numbers, not an empty field: kept and refused.
+    QTest::newRow("zero stands and is refused")
+        << "0"
+        << "0,0" << 0.0 << "LCC : 1 à 100 mm ; vide si non mesurée";
+    QTest::newRow("negative stands and is refused")
+        << "-5"
+        << "-5,0" << -5.0 << "LCC : 1 à 100 mm ; vide si non mesurée";
+    QTest::newRow("1500 stands and is refused")
+        << "1500"
+        << "1500,0" << 1500.0 << "LCC au-delà de 100 mm : mesurer le périmètre céphalique";
 }
 
 void TestDatingSheetWindow::lengthsTypedAsMeasured() {
@@ -1231,7 +1264,8 @@ void TestDatingSheetWindow::lengthsTypedAsMeasured() {
     QTest::keyClicks(controls.lcc(), typed);
     QTest::keyClick(controls.lcc(), Qt::Key_Tab);
     QCOMPARE(controls.lcc()->text(), shown);
-    QCOMPARE(controls.lcc()->length().value_or(0), length);
+    QCOMPARE(controls.lcc()->number().value_or(0), length);
+    QCOMPARE(controls.lcc()->number().has_value(), !typed.isEmpty());
     QCOMPARE(controls.lccError()->text(), refusal);
     QCOMPARE(controls.lccError()->isVisible(), !refusal.isEmpty());
     if (!refusal.isEmpty()) {
@@ -1439,6 +1473,150 @@ void TestDatingSheetWindow::closingAfterEntriesAsksFirst() {
         QCOMPARE(controls.lcc()->value(), entry == QLatin1String("lcc") ? 56 : 55);
         QCOMPARE(controls.patient()->text(),
                  entry == QLatin1String("patient") ? QStringLiteral("DUPONT") : QString());
+    }
+}
+
+void TestDatingSheetWindow::numbersStayAsTypedAndAreRefused_data() {
+    QTest::addColumn<QString>("field"); // its access key
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown"); // once left by Tab
+    QTest::addColumn<QString>("refusal");
+    const QString cycle = QStringLiteral("Durée du cycle : 20 à 45 jours");
+    QTest::newRow("cycle 46") << "y"
+                              << "46"
+                              << "46" << cycle;
+    QTest::newRow("cycle 100") << "y"
+                               << "100"
+                               << "100" << cycle;
+    QTest::newRow("cycle 19") << "y"
+                              << "19"
+                              << "19" << cycle;
+    QTest::newRow("cycle emptied") << "y"
+                                   << ""
+                                   << "" << cycle;
+    QTest::newRow("cycle 32") << "y"
+                              << "32"
+                              << "32"
+                              << "";
+    QTest::newRow("children 12") << "v"
+                                 << "12"
+                                 << "12"
+                                 << "De 0 à 9 enfants";
+    QTest::newRow("children -1") << "v"
+                                 << "-1"
+                                 << "-1"
+                                 << "De 0 à 9 enfants";
+    QTest::newRow("children 2") << "v"
+                                << "2"
+                                << "2"
+                                << "";
+    QTest::newRow("head circumference 0") << "q"
+                                          << "0"
+                                          << "0,0"
+                                          << "PC en millimètres";
+}
+
+void TestDatingSheetWindow::numbersStayAsTypedAndAreRefused() {
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, refusal);
+    m_fx->scroll()->setValue(55);
+    DatingSheetWindow *sheet = openSheet();
+    QVERIFY(sheet);
+    const SheetControls controls = m_fx->sheet();
+    // The cycle is asked with a last period.
+    QTest::keyClick(controls.lcc(), Qt::Key_N, Qt::AltModifier);
+    QTRY_VERIFY(controls.ddrKnown()->isChecked());
+    typeScanDate(QStringLiteral("01/03/2024"));
+    controls.ddr()->setDate(QDate(2023, 12, 20));
+    NumberBox *box = field == QLatin1String("y")   ? controls.cycle()
+                     : field == QLatin1String("v") ? controls.children()
+                                                   : controls.hc();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(field.at(0).toUpper().unicode()),
+                    Qt::AltModifier);
+    QVERIFY(box->hasFocus());
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClicks(box, typed);
+    QTest::keyClick(box, Qt::Key_Tab);
+    QVERIFY(!box->hasFocus());
+    // What was typed stays; a value out of range is refused beside the field.
+    QCOMPARE(box->text(), shown);
+    auto *error = sheet->findChild<QLabel *>(box->objectName() + QStringLiteral("Error"));
+    QVERIFY(error);
+    QCOMPARE(error->text(), refusal);
+    QCOMPARE(error->isVisible(), !refusal.isEmpty());
+    QCOMPARE(sheet->sheet() == nullptr, !refusal.isEmpty());
+    QCOMPARE(controls.copy()->isEnabled(), refusal.isEmpty());
+}
+
+void TestDatingSheetWindow::theWheelChangesOnlyTheFocusedField() {
+    m_fx->scroll()->setValue(55);
+    DatingSheetWindow *sheet = openSheet();
+    QVERIFY(sheet);
+    const SheetControls controls = m_fx->sheet();
+    const auto wheel = [](QWidget *widget, int notches) {
+        const QPointF inside(widget->width() / 2.0, widget->height() / 2.0);
+        QWheelEvent event(inside, widget->mapToGlobal(inside), QPoint(), QPoint(0, 120 * notches),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(widget, &event);
+    };
+    controls.patient()->setFocus(Qt::OtherFocusReason);
+    const QString reference = controls.reference()->currentText();
+    const QDate start = sheet->sheet()->decision.start;
+    // The pointer resting over the fields, the focus elsewhere: nothing moves.
+    for (QWidget *field :
+         std::initializer_list<QWidget *>{controls.lcc(), controls.hc(), controls.reference(),
+                                          controls.cycle(), controls.children(), controls.art()})
+        wheel(field, 3);
+    QCOMPARE(controls.lcc()->text(), QStringLiteral("55,0"));
+    QCOMPARE(controls.hc()->text(), QString());
+    QCOMPARE(controls.reference()->currentText(), reference);
+    QCOMPARE(controls.art()->currentIndex(), 0);
+    QCOMPARE(controls.children()->text(), QStringLiteral("0"));
+    QCOMPARE(sheet->sheet()->decision.start, start);
+    QCOMPARE(m_fx->fakes.preferences.writes, 0);
+    QVERIFY(controls.patient()->hasFocus());
+    // The field that has the focus takes the wheel, as any spin box does.
+    controls.lcc()->setFocus(Qt::OtherFocusReason);
+    wheel(controls.lcc(), 1);
+    QCOMPARE(controls.lcc()->text(), QStringLiteral("56,0"));
+}
+
+void TestDatingSheetWindow::everyInputAnswersItsKeyFromAnyTab() {
+    m_fx->scroll()->setValue(55);
+    DatingSheetWindow *sheet = openSheet();
+    QVERIFY(sheet);
+    const SheetControls controls = m_fx->sheet();
+    QTabWidget *tabs = controls.tabs();
+    QVERIFY(!tabs->tabBar()->accessibleName().isEmpty());
+    // The children on the calendar tab from the first; the length from the chart.
+    QTest::keyClick(controls.lcc(), Qt::Key_V, Qt::AltModifier);
+    QCOMPARE(tabs->currentIndex(), 1);
+    QVERIFY(controls.children()->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_U, Qt::AltModifier);
+    QCOMPARE(tabs->currentIndex(), 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::AltModifier);
+    QCOMPARE(tabs->currentIndex(), 0);
+    QVERIFY(controls.lcc()->hasFocus());
+    // A check box's key ticks it, from another tab too.
+    QTest::keyClick(controls.lcc(), Qt::Key_O, Qt::AltModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::AltModifier);
+    QCOMPARE(tabs->currentIndex(), 0);
+    QVERIFY(controls.twins()->isChecked());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_J, Qt::AltModifier);
+    QVERIFY(controls.chorionicity()->hasFocus());
+    // Tab walks the inputs and the buttons, never a result.
+    controls.lcc()->setFocus(Qt::TabFocusReason);
+    QWidget *focused = controls.lcc();
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(focused, Qt::Key_Tab);
+        focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        auto *box = qobject_cast<QLineEdit *>(focused);
+        QVERIFY2(!(box && box->isReadOnly()), qPrintable(focused->objectName()));
+        QVERIFY2(!qobject_cast<QTableWidget *>(focused), qPrintable(focused->objectName()));
     }
 }
 

@@ -75,8 +75,10 @@ void TestSheetPresenter::refusedInputsNameTheirField_data() {
     SheetDraft longCycle = scanDraft(55, Today);
     longCycle.inputs.lastPeriod = Today.addDays(-80);
     longCycle.inputs.cycleDays = 90;
-    QTest::newRow("cycle of 90 days") << longCycle << int(Field::Cycle) << "Cycle de 20 à 45 jours";
-    QTest::newRow("length 0") << scanDraft(0, Today) << int(Field::Length) << "LCC de 1 à 100 mm";
+    QTest::newRow("cycle of 90 days")
+        << longCycle << int(Field::Cycle) << "Durée du cycle : 20 à 45 jours";
+    QTest::newRow("length 0") << scanDraft(0, Today) << int(Field::Length)
+                              << "LCC : 1 à 100 mm ; vide si non mesurée";
     SheetDraft children = scanDraft(55, Today);
     children.inputs.childrenInHome = 12;
     QTest::newRow("twelve children") << children << int(Field::Children) << "De 0 à 9 enfants";

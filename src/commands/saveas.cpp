@@ -1,6 +1,7 @@
 #include "saveas.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace tavelor {
 
@@ -17,11 +18,20 @@ std::optional<QString> SaveAs(FileDialogService &dialogs, MessageBoxService &box
                               const SaveRequest &request) {
     QString proposed = QDir(dialogs.defaultSaveFolder()).filePath(request.name);
     for (;;) {
-        const QString chosen =
-            dialogs.askSaveFileName(request.title, proposed, request.filter, request.suffix);
+        const QString chosen = dialogs.askSaveFileName(request.title, proposed, request.filter);
         if (chosen.isEmpty())
             return std::nullopt;
         const QString path = withSuffix(chosen, request.suffix);
+        // The dialog asked about the name as typed; a file that the added ending
+        // names was never shown: it is replaced only once the user says so.
+        if (path != chosen && QFileInfo::exists(path) &&
+            boxes.Show(
+                QStringLiteral("Le fichier « %1 » existe déjà.\r\nVoulez-vous le remplacer ?")
+                    .arg(QFileInfo(path).fileName()),
+                BoxStyle::YesNo | BoxStyle::Question, request.boxTitle) != BoxAnswer::Yes) {
+            proposed = path;
+            continue;
+        }
         const std::optional<QString> failure = request.write(path);
         if (!failure)
             return path;

@@ -8,12 +8,10 @@
 namespace tavelor {
 
 QString QtFileDialog::askSaveFileName(const QString &title, const QString &suggestedPath,
-                                      const QString &filter, const QString &defaultSuffix) {
+                                      const QString &filter) {
     QFileDialog dialog(QApplication::activeWindow(), title, suggestedPath, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    // Added before the dialog asks whether to replace a file of that name.
-    dialog.setDefaultSuffix(defaultSuffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();

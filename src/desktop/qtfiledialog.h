@@ -4,11 +4,12 @@
 
 namespace tavelor {
 
-// The toolkit's save dialog, in the user's language; it asks before replacing a file.
+// The toolkit's save dialog, in the user's language; it asks before replacing the
+// file it returns. It adds no suffix: the caller owns the name's ending.
 class QtFileDialog final : public FileDialogService {
 public:
     QString askSaveFileName(const QString &title, const QString &suggestedPath,
-                            const QString &filter, const QString &defaultSuffix) override;
+                            const QString &filter) override;
     QString defaultSaveFolder() const override;
 };
 

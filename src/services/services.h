@@ -68,11 +68,10 @@ public:
 class FileDialogService {
 public:
     virtual ~FileDialogService() = default;
-    // The chosen path, or an empty text when the user cancelled. A name typed
-    // without an extension gets defaultSuffix ("pdf") before the dialog asks
-    // whether to replace an existing file.
+    // The path the user confirmed, exactly as confirmed (the dialog asked before
+    // replacing that very file), or an empty text when the user cancelled.
     virtual QString askSaveFileName(const QString &title, const QString &suggestedPath,
-                                    const QString &filter, const QString &defaultSuffix) = 0;
+                                    const QString &filter) = 0;
     // Where a save is first proposed: the user's documents folder, or the home
     // folder where there is none.
     virtual QString defaultSaveFolder() const = 0;

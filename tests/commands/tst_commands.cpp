@@ -1,5 +1,6 @@
 #include "commands/dialogs.h"
 #include "commands/notes.h"
+#include "commands/saveas.h"
 #include "support/fakes.h"
 #include "tavelor/version.h"
 
@@ -52,6 +53,8 @@ private slots:
     void aboutBox();
     void quitConfirmation_data();
     void quitConfirmation();
+    void saveNeverReplacesAFileNotConfirmed_data();
+    void saveNeverReplacesAFileNotConfirmed();
 };
 
 void TestCommands::manualOpensTheHtmlPage_data() {
@@ -238,6 +241,84 @@ void TestCommands::quitConfirmation() {
     QCOMPARE(fakes.boxes.shown[0].title, QStringLiteral("KENAVO"));
     QCOMPARE(fakes.boxes.shown[0].style, 33);
     QCOMPARE(fakes.program.endCount, ends);
+}
+
+void TestCommands::saveNeverReplacesAFileNotConfirmed_data() {
+    QTest::addColumn<QString>("typed");    // what the dialog returns, confirmed
+    QTest::addColumn<QString>("existing"); // a file already there, or none
+    QTest::addColumn<BoxAnswer>("answer"); // to "replace it?", if asked
+    QTest::addColumn<QString>("written");  // the file written, or none
+    QTest::addColumn<int>("questions");    // asked "replace it?"
+    QTest::addColumn<int>("dialogs");      // times the dialog was shown
+    // A name with a dot of its own: the ending is added, and the file it then
+    // names was never shown to the user.
+    QTest::newRow("dupont.marie over dupont.marie.pdf, No")
+        << "dupont.marie"
+        << "dupont.marie.pdf" << BoxAnswer::No << "" << 1 << 2;
+    QTest::newRow("dupont.marie over dupont.marie.pdf, Yes")
+        << "dupont.marie"
+        << "dupont.marie.pdf" << BoxAnswer::Yes << "dupont.marie.pdf" << 1 << 1;
+    QTest::newRow("dupont over dupont.pdf, No") << "dupont"
+                                                << "dupont.pdf" << BoxAnswer::No << "" << 1 << 2;
+    QTest::newRow("dupont.marie, nothing there")
+        << "dupont.marie"
+        << "" << BoxAnswer::No << "dupont.marie.pdf" << 0 << 1;
+    // The dialog itself asked about the very path it returns.
+    QTest::newRow("dupont.pdf over dupont.pdf")
+        << "dupont.pdf"
+        << "dupont.pdf" << BoxAnswer::No << "dupont.pdf" << 0 << 1;
+    QTest::newRow("DUPONT.PDF keeps its ending") << "DUPONT.PDF"
+                                                 << "" << BoxAnswer::No << "DUPONT.PDF" << 0 << 1;
+}
+
+void TestCommands::saveNeverReplacesAFileNotConfirmed() {
+    QFETCH(QString, typed);
+    QFETCH(QString, existing);
+    QFETCH(BoxAnswer, answer);
+    QFETCH(QString, written);
+    QFETCH(int, questions);
+    QFETCH(int, dialogs);
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    if (!existing.isEmpty())
+        writeFile(temp.filePath(existing), "ancienne fiche");
+    FakeServices fakes;
+    fakes.fileDialogs.folder = temp.path();
+    // The user's name first; asked again, the user cancels.
+    fakes.fileDialogs.answers = {temp.filePath(typed), QString()};
+    fakes.boxes.answer = answer;
+    QStringList writes;
+    const SaveRequest request{QStringLiteral("Exporter"),
+                              QStringLiteral("fiche.pdf"),
+                              QStringLiteral("PDF (*.pdf)"),
+                              QStringLiteral("pdf"),
+                              QStringLiteral("La fiche n'a pas pu être enregistrée"),
+                              QStringLiteral("Fiche de datation"),
+                              [&writes](const QString &path) -> std::optional<QString> {
+                                  writes << path;
+                                  QFile file(path);
+                                  if (!file.open(QIODevice::WriteOnly))
+                                      return QStringLiteral("non");
+                                  file.write("nouvelle fiche");
+                                  return std::nullopt;
+                              }};
+    const std::optional<QString> saved = SaveAs(fakes.fileDialogs, fakes.boxes, request);
+    QCOMPARE(fakes.boxes.shown.size(), questions);
+    if (questions) {
+        QCOMPARE(fakes.boxes.shown[0].text,
+                 QStringLiteral("Le fichier « %1 » existe déjà.\r\nVoulez-vous le remplacer ?")
+                     .arg(existing));
+        QCOMPARE(fakes.boxes.shown[0].style, 4 + 32);
+    }
+    QCOMPARE(fakes.fileDialogs.asked.size(), dialogs);
+    QCOMPARE(saved.value_or(QString()), written.isEmpty() ? QString() : temp.filePath(written));
+    QCOMPARE(writes, written.isEmpty() ? QStringList() : QStringList{temp.filePath(written)});
+    if (!existing.isEmpty())
+        QCOMPARE(readAll(temp.filePath(existing)),
+                 QByteArray(written == existing ? "nouvelle fiche" : "ancienne fiche"));
+    // Asked again, the dialog proposes the name it would have written.
+    if (dialogs > 1)
+        QCOMPARE(fakes.fileDialogs.asked[1].suggestedPath, temp.filePath(existing));
 }
 
 QTEST_GUILESS_MAIN(TestCommands)

@@ -1,3 +1,4 @@
+#include "commands/saveas.h"
 #include "desktop/desktoplauncher.h"
 #include "desktop/qtfiledialog.h"
 #include "desktop/qtmessagebox.h"
@@ -9,7 +10,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrinter>
@@ -20,6 +23,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace tavelor;
 using namespace Qt::StringLiterals;
@@ -37,6 +41,7 @@ private slots:
     void messageBoxFollowsTheStyleValue();
 
     void savesAreFirstProposedInTheDocumentsFolder();
+    void theRealDialogNeverReplacesAFileItDidNotShow();
     void aPrintedFileCarriesTheJobsName_data();
     void aPrintedFileCarriesTheJobsName();
     void noPrinterNoPreview();
@@ -189,6 +194,66 @@ void TestDesktop::savesAreFirstProposedInTheDocumentsFolder() {
     QCOMPARE(dialogs.defaultSaveFolder(), QDir::homePath()); // not every account has one
     QVERIFY(QDir().mkpath(documents));
     QCOMPARE(dialogs.defaultSaveFolder(), documents);
+}
+
+void TestDesktop::theRealDialogNeverReplacesAFileItDidNotShow() {
+    // In the toolkit's own dialog the user types "dupont.marie" where
+    // "dupont.marie.pdf" exists: the dialog sees no such file and asks nothing,
+    // the save adds the ending, and must ask before replacing that file.
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString existing = temp.filePath(QStringLiteral("dupont.marie.pdf"));
+    {
+        QFile file(existing);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("ancienne fiche");
+    }
+    QStringList typed{temp.filePath(QStringLiteral("dupont.marie"))};
+    int dialogsShown = 0;
+    // Types into each dialog as it opens, Enter; the second one is cancelled.
+    std::function<void()> answer = [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(20, answer);
+            return;
+        }
+        ++dialogsShown;
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (typed.isEmpty() || !name) {
+            dialog->reject();
+            return;
+        }
+        // Set whole rather than typed: the completer's list would take the Enter.
+        name->setFocus();
+        name->setText(typed.takeFirst());
+        QTest::keyClick(name, Qt::Key_Return);
+        QTimer::singleShot(20, answer);
+    };
+    QTimer::singleShot(20, answer);
+    QtFileDialog dialogs;
+    testing::FakeMessageBoxes boxes;
+    boxes.answer = BoxAnswer::No;
+    QStringList writes;
+    const SaveRequest request{QStringLiteral("Exporter en PDF"),
+                              QStringLiteral("fiche.pdf"),
+                              QStringLiteral("PDF (*.pdf)"),
+                              QStringLiteral("pdf"),
+                              QStringLiteral("La fiche n'a pas pu être enregistrée"),
+                              QStringLiteral("Fiche de datation"),
+                              [&writes](const QString &path) -> std::optional<QString> {
+                                  writes << path;
+                                  return std::nullopt;
+                              }};
+    const std::optional<QString> saved = SaveAs(dialogs, boxes, request);
+    QVERIFY(!saved);
+    QVERIFY(writes.isEmpty());
+    QCOMPARE(dialogsShown, 2);
+    QCOMPARE(boxes.shown.size(), 1);
+    QVERIFY2(boxes.shown[0].text.contains(QStringLiteral("dupont.marie.pdf")),
+             qPrintable(boxes.shown[0].text));
+    QFile file(existing);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("ancienne fiche"));
 }
 
 void TestDesktop::preferencesKeepTheReferenceFormula() {

@@ -87,7 +87,6 @@ public:
         QString title;
         QString suggestedPath;
         QString filter;
-        QString defaultSuffix;
     };
     QList<Asked> asked;
     // One answer per question, the last one repeated; empty: the user cancels.
@@ -95,8 +94,8 @@ public:
     QString folder = QStringLiteral("/nonexistent/documents");
 
     QString askSaveFileName(const QString &title, const QString &suggestedPath,
-                            const QString &filter, const QString &defaultSuffix) override {
-        asked.append({title, suggestedPath, filter, defaultSuffix});
+                            const QString &filter) override {
+        asked.append({title, suggestedPath, filter});
         if (answers.isEmpty())
             return {};
         return answers.size() > 1 ? answers.takeFirst() : answers.constFirst();

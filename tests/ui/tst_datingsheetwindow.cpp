@@ -723,7 +723,6 @@ void TestDatingSheetWindow::exportWritesThePdfWhereTheUserSays() {
     QCOMPARE(dialogs.asked[0].suggestedPath,
              QDir(temp.path()).filePath(QStringLiteral("fiche-datation-2024-03-15.pdf")));
     QVERIFY(dialogs.asked[0].filter.contains(QStringLiteral("*.pdf")));
-    QCOMPARE(dialogs.asked[0].defaultSuffix, QStringLiteral("pdf"));
     QCOMPARE(QDir(temp.path()).entryList(QDir::Files).size(), 0);
     QCOMPARE(status->text(), QString());
 
@@ -1073,7 +1072,6 @@ void TestDatingSheetWindow::exportTheCalendar() {
     // The term: 4 October 2026 + 9 months.
     QCOMPARE(dialogs.asked[0].suggestedPath,
              temp.filePath(QStringLiteral("calendrier-grossesse-DUPONT-Marie-2027-07-04.ics")));
-    QCOMPARE(dialogs.asked[0].defaultSuffix, QStringLiteral("ics"));
     const QString written = temp.filePath(QStringLiteral("dupont.ics"));
     QFile file(written);
     QVERIFY(file.open(QIODevice::ReadOnly));

@@ -179,11 +179,18 @@ void DatingSheetWindow::startNewDating(std::optional<int> lcc) {
     refresh();
 }
 
+bool DatingSheetWindow::mayDiscard() {
+    if (!isVisible() || !m_inputs->touched())
+        return true;
+    raise();
+    return m_services.messageBoxes.Show(
+               QStringLiteral("Fermer la fiche ? Les saisies seront perdues."),
+               BoxStyle::YesNo | BoxStyle::Question,
+               QStringLiteral("Fiche de datation")) == BoxAnswer::Yes;
+}
+
 void DatingSheetWindow::closeEvent(QCloseEvent *event) {
-    if (m_inputs->touched() && m_services.messageBoxes.Show(
-                                   QStringLiteral("Fermer la fiche ? Les saisies seront perdues."),
-                                   BoxStyle::YesNo | BoxStyle::Question,
-                                   QStringLiteral("Fiche de datation")) != BoxAnswer::Yes) {
+    if (!mayDiscard()) {
         event->ignore();
         return;
     }

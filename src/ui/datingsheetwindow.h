@@ -38,6 +38,9 @@ public:
     void openWith(std::optional<int> lcc);
     // The day turned: today's bounds and today's age move on.
     void RefreshForNewDay();
+    // Entries are never lost without a word: true when nothing was entered or
+    // the user agrees to lose it (asked once).
+    bool mayDiscard();
     // What the sheet retains; none while an input is refused or nothing holds.
     const DatingSheet *sheet() const;
 

@@ -373,6 +373,10 @@ void Form1::PresetTwelveWeeks() {
 }
 
 void Form1::Quit() {
+    // The dating sheet's entries are asked about first: ending the program
+    // would lose them.
+    if (m_datingSheet && !m_datingSheet->mayDiscard())
+        return;
     QuitCommand(m_services.messageBoxes, m_services.programEnd);
 }
 
@@ -421,7 +425,12 @@ void Form1::changeEvent(QEvent *event) {
 
 void Form1::closeEvent(QCloseEvent *event) {
     // Without a task-bar button nothing could bring a hidden window back: the
-    // desktop's own close gesture ends the program, with nothing to save.
+    // desktop's own close gesture ends the program, once a dating sheet's
+    // entries may be lost.
+    if (m_datingSheet && !m_datingSheet->mayDiscard()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     m_services.programEnd.EndProgram();
 }

@@ -39,10 +39,12 @@ public:
     };
     QList<Box> shown;
     BoxAnswer answer = BoxAnswer::Ok;
+    // Answers to the next questions, in order; `answer` to the others.
+    QList<BoxAnswer> answers;
 
     BoxAnswer Show(const QString &text, BoxStyles style, const QString &title) override {
         shown.append({text, style.toInt(), title});
-        return answer;
+        return answers.isEmpty() ? answer : answers.takeFirst();
     }
 };
 

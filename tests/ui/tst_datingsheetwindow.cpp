@@ -115,6 +115,8 @@ private slots:
     void aCalendarExportedAgainCancelsWhatNoLongerApplies();
     void closingAfterEntriesAsksFirst_data();
     void closingAfterEntriesAsksFirst();
+    void closingTheMainWindowAsksForTheSheet_data();
+    void closingTheMainWindowAsksForTheSheet();
     void numbersStayAsTypedAndAreRefused_data();
     void numbersStayAsTypedAndAreRefused();
     void theWheelChangesOnlyTheFocusedField();
@@ -1471,6 +1473,70 @@ void TestDatingSheetWindow::closingAfterEntriesAsksFirst() {
         QCOMPARE(controls.lcc()->value(), entry == QLatin1String("lcc") ? 56 : 55);
         QCOMPARE(controls.patient()->text(),
                  entry == QLatin1String("patient") ? QStringLiteral("DUPONT") : QString());
+    }
+}
+
+void TestDatingSheetWindow::closingTheMainWindowAsksForTheSheet_data() {
+    QTest::addColumn<bool>("typed");      // a length typed in the sheet
+    QTest::addColumn<QString>("how");     // "close": the title bar's; "quit": Ctrl+Q
+    QTest::addColumn<QString>("answers"); // to the questions, in order
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<bool>("ended");
+    const QString sheet = QStringLiteral("Fermer la fiche ? Les saisies seront perdues.");
+    const QString quit = QStringLiteral("Voulez vous vraiment quitter le Programme ?");
+    QTest::newRow("typed, closed, No keeps both") << true << "close"
+                                                  << "no" << QStringList{sheet} << false;
+    QTest::newRow("typed, closed, Yes ends") << true << "close"
+                                             << "yes" << QStringList{sheet} << true;
+    QTest::newRow("nothing typed, closed, ends") << false << "close"
+                                                 << "" << QStringList{} << true;
+    QTest::newRow("typed, Ctrl+Q, No keeps both") << true << "quit"
+                                                  << "no" << QStringList{sheet} << false;
+    QTest::newRow("typed, Ctrl+Q, Yes then OK ends")
+        << true << "quit"
+        << "yes ok" << QStringList{sheet, quit} << true;
+    QTest::newRow("typed, Ctrl+Q, Yes then Cancel keeps both")
+        << true << "quit"
+        << "yes cancel" << QStringList{sheet, quit} << false;
+    QTest::newRow("nothing typed, Ctrl+Q asks the usual") << false << "quit"
+                                                          << "ok" << QStringList{quit} << true;
+}
+
+void TestDatingSheetWindow::closingTheMainWindowAsksForTheSheet() {
+    QFETCH(bool, typed);
+    QFETCH(QString, how);
+    QFETCH(QString, answers);
+    QFETCH(QStringList, asked);
+    QFETCH(bool, ended);
+    m_fx->scroll()->setValue(55);
+    DatingSheetWindow *sheet = openSheet();
+    QVERIFY(sheet);
+    const SheetControls controls = m_fx->sheet();
+    if (typed) {
+        controls.lcc()->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(controls.lcc(), Qt::Key_Up);
+    }
+    const QHash<QString, BoxAnswer> named{{QStringLiteral("yes"), BoxAnswer::Yes},
+                                          {QStringLiteral("no"), BoxAnswer::No},
+                                          {QStringLiteral("ok"), BoxAnswer::Ok},
+                                          {QStringLiteral("cancel"), BoxAnswer::Cancel}};
+    for (const QString &word : answers.split(u' ', Qt::SkipEmptyParts))
+        m_fx->fakes.boxes.answers << named.value(word);
+    m_fx->window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&m_fx->window));
+    if (how == QLatin1String("close"))
+        m_fx->window.close();
+    else
+        QTest::keyClick(&m_fx->window, Qt::Key_Q, Qt::ControlModifier);
+    QStringList shown;
+    for (const auto &box : m_fx->fakes.boxes.shown)
+        shown << box.text;
+    QCOMPARE(shown, asked);
+    QCOMPARE(m_fx->fakes.program.endCount > 0, ended);
+    if (!ended) {
+        QVERIFY(m_fx->window.isVisible());
+        QVERIFY(sheet->isVisible());
+        QCOMPARE(controls.lcc()->text(), QStringLiteral("56,0"));
     }
 }
 

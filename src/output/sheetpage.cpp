@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <cmath>
+
 namespace tavelor {
 
 namespace {
@@ -59,7 +61,8 @@ const QList<double> CalendarColumns{840, 370, 370, 220};
 constexpr double CalendarRowHeight = 46;
 // Room for the notice and three warnings, the first on up to two lines.
 constexpr double MessagesHeight = 220;
-// The patient's and the practice's names, up to 200 characters: three lines.
+// The patient's and the practice's names: three lines for most, more for the
+// longest (200 characters each).
 constexpr int IdentitySize = 30;
 constexpr double IdentityHeight = 120;
 
@@ -104,10 +107,16 @@ public:
         m_layout.blocks << title;
         y += HeadingHeight + 40;
         if (!identity.isEmpty()) {
-            const QRectF room(Margin, y, Width, IdentityHeight);
-            paragraph(room, identity, pageFont(IdentitySize), Qt::black);
+            // Names are never cut: a long one takes the lines it needs.
+            const QFont font = pageFont(IdentitySize);
+            const double needed =
+                QFontMetricsF(font)
+                    .boundingRect(QRectF(0, 0, Width, 1e6), Qt::TextWordWrap, identity)
+                    .height();
+            const QRectF room(Margin, y, Width, std::max(IdentityHeight, std::ceil(needed)));
+            paragraph(room, identity, font, Qt::black);
             m_layout.blocks << room;
-            y += IdentityHeight + 20;
+            y += room.height() + 20;
         }
         return y;
     }

@@ -21,8 +21,8 @@ struct SheetDocument {
     QString practice = {};
 };
 
-inline constexpr int PatientMaximumLength = 80;
-inline constexpr int PracticeMaximumLength = 120;
+inline constexpr int PatientMaximumLength = 200;
+inline constexpr int PracticeMaximumLength = 200;
 // A typed field as it may be printed: control characters (tabs, line breaks,
 // NUL...) removed, at most maximumLength characters.
 QString CleanField(const QString &typed, int maximumLength);

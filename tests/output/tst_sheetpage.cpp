@@ -452,13 +452,16 @@ void TestSheetPage::calendarPageNothingClipped() {
         SheetDocument document{Inputs(55, today, today).secondLcc(60).sheet(),
                                QStringLiteral("9.8.7")};
         // The longest names the fields take.
-        document.patient = QStringLiteral("Marie-Hélène ").repeated(7).left(PatientMaximumLength);
+        document.patient = QStringLiteral("Marie-Hélène ").repeated(20).left(PatientMaximumLength);
         document.practice =
-            QStringLiteral("Cabinet de gynécologie ").repeated(6).left(PracticeMaximumLength);
-        const SheetLayout layout = PaintCalendarPage(painter, QRectF(0, 0, 595, 842), document);
-        QVERIFY2(layout.clipped.isEmpty(), qPrintable(layout.clipped.join(u'|')));
-        for (const QRectF &block : layout.blocks)
-            QVERIFY(QRectF(0, 0, PageWidth, PageHeight).contains(block));
+            QStringLiteral("Cabinet de gynécologie ").repeated(10).left(PracticeMaximumLength);
+        // Both pages carry the names whole, wrapped, never cut.
+        for (const auto paint : {&PaintCalendarPage, &PaintSheetPage}) {
+            const SheetLayout layout = paint(painter, QRectF(0, 0, 595, 842), document);
+            QVERIFY2(layout.clipped.isEmpty(), qPrintable(layout.clipped.join(u'|')));
+            for (const QRectF &block : layout.blocks)
+                QVERIFY(QRectF(0, 0, PageWidth, PageHeight).contains(block));
+        }
     }
 }
 

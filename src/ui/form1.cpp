@@ -157,6 +157,10 @@ void Form1::buildLengthControls(QWidget *central) {
     txtLCC->setText(QStringLiteral("0"));
     txtLCC->setToolTip(QStringLiteral("Entrez la LCC en mm de 1 à 100"));
     connect(txtLCC, &LccEntryBox::lengthRead, this, [this](std::int16_t lcc) { LCC = lcc; });
+    connect(txtLCC, &LccEntryBox::roundedToMillimetre, this, [this] {
+        setHint(
+            QStringLiteral("LCC arrondie au millimètre : la fiche de datation prend les dixièmes"));
+    });
 
     SA = named(new QLabel(QStringLiteral("0"), Frame1), "SA");
     SA->setGeometry(m_units.rect(BarLeft, BarTop, 435, BarHeight));

@@ -12,6 +12,8 @@
 #include <QMimeData>
 #include <QScrollBar>
 
+#include <cmath>
+
 namespace tavelor {
 
 namespace {
@@ -24,6 +26,25 @@ const QColor RestingColour(0xFF, 0x80, 0x00);
 bool isPassingFocusChange(Qt::FocusReason reason) {
     return reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason ||
            reason == Qt::MenuBarFocusReason;
+}
+
+bool isDecimalSeparator(std::int16_t code) {
+    return code == ',' || code == '.';
+}
+
+bool holdsDecimalSeparator(const QString &text) {
+    return text.contains(u',') || text.contains(u'.');
+}
+
+// The length a text holds to the nearest whole millimetre. A French practitioner
+// types "45,5": the comma ends the whole part, and the half goes away from zero
+// (46), as a measurement is rounded, rather than to the even neighbour.
+std::int16_t wholeMillimetres(const QString &text) {
+    if (!holdsDecimalSeparator(text))
+        return RoundToInteger(ValueOfText(text));
+    QString read = text;
+    read.replace(u',', u'.');
+    return RoundToInteger(std::round(ValueOfText(read)));
 }
 
 } // namespace
@@ -77,7 +98,7 @@ void LccEntryBox::KeyPress(std::int16_t &keyAscii) {
     try {
         std::int16_t value = std::int16_t(m_scrollBar.value());
         if (!holdsNothing) {
-            value = RoundToInteger(ValueOfText(text));
+            value = wholeMillimetres(text);
             if (value < m_scrollBar.minimum())
                 value = std::int16_t(m_scrollBar.minimum());
             if (value > m_scrollBar.maximum())
@@ -89,6 +110,8 @@ void LccEntryBox::KeyPress(std::int16_t &keyAscii) {
         case 13:
             if (!holdsNothing)
                 m_scrollBar.setValue(value);
+            if (!holdsNothing && holdsDecimalSeparator(text))
+                emit roundedToMillimetre();
             m_scrollBar.setFocus(Qt::OtherFocusReason);
             break;
         case 8:
@@ -103,6 +126,9 @@ void LccEntryBox::KeyPress(std::int16_t &keyAscii) {
             keyAscii = 0;
             break;
         default:
+            // One decimal separator, after which the digits are tenths.
+            if (isDecimalSeparator(keyAscii) && !holdsDecimalSeparator(text))
+                break;
             if (keyAscii < '0' || keyAscii > '9')
                 keyAscii = 0;
             break;

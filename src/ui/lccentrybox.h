@@ -13,7 +13,8 @@ class MessageBoxService;
 
 // The box where the crown-rump length is typed. It computes nothing itself: it
 // filters the typed characters, steps the number with "+" and "-", and commits
-// (Enter, or the focus leaving it) by setting the scroll bar's value.
+// (Enter, or the focus leaving it) by setting the scroll bar's value. A decimal
+// comma or point ends the whole part: "45,5" commits 46 mm, never 455.
 class LccEntryBox : public QLineEdit {
     Q_OBJECT
 
@@ -38,6 +39,9 @@ signals:
     // The length read from the text at a key press, before the key acts (the
     // scroll bar's value when the box holds nothing). Delivered at once.
     void lengthRead(std::int16_t lcc);
+    // A length typed with tenths ("45,5") was committed to the nearest whole
+    // millimetre.
+    void roundedToMillimetre();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

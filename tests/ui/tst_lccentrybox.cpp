@@ -1,5 +1,6 @@
 #include "support/windowfixture.h"
 #include "ui/lccentrybox.h"
+#include "ui/panelstatusbar.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -30,6 +31,8 @@ private slots:
     void passingFocusChangesDoNotCommit_data();
     void passingFocusChangesDoNotCommit();
     void onlyDigitsAreTyped();
+    void aDecimalSeparatorEndsTheWholePart_data();
+    void aDecimalSeparatorEndsTheWholePart();
     void altChordsTypeNothing_data();
     void altChordsTypeNothing();
     void composedTextGoesThroughTheHandler_data();
@@ -185,9 +188,53 @@ void TestLccEntryBox::passingFocusChangesDoNotCommit() {
 
 void TestLccEntryBox::onlyDigitsAreTyped() {
     focusEntry();
-    type(QStringLiteral("4a .,/5*x"));
+    type(QStringLiteral("4a /5*x"));
     QCOMPARE(m_fx->entry()->text(), QStringLiteral("45"));
     QCOMPARE(m_fx->scroll()->value(), 10);
+}
+
+void TestLccEntryBox::aDecimalSeparatorEndsTheWholePart_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("typed"); // the box before Enter
+    QTest::addColumn<int>("lcc");       // committed
+    QTest::addColumn<bool>("said");     // the status bar says it was rounded
+    // A French practitioner's decimal comma: never 455 clamped to 100.
+    QTest::newRow("45,5") << "45,5"
+                          << "45,5" << 46 << true;
+    QTest::newRow("62,4") << "62,4"
+                          << "62,4" << 62 << true;
+    QTest::newRow("62.4 from the keypad") << "62.4"
+                                          << "62.4" << 62 << true;
+    // A half goes away from zero, as a measurement is rounded.
+    QTest::newRow("44,5") << "44,5"
+                          << "44,5" << 45 << true;
+    QTest::newRow("one separator only") << "45,,5.2"
+                                        << "45,52" << 46 << true;
+    QTest::newRow("above 100 still clamps") << "150,5"
+                                            << "150,5" << 100 << true;
+    QTest::newRow("whole") << "45"
+                           << "45" << 45 << false;
+}
+
+void TestLccEntryBox::aDecimalSeparatorEndsTheWholePart() {
+    QFETCH(QString, keys);
+    QFETCH(QString, typed);
+    QFETCH(int, lcc);
+    QFETCH(bool, said);
+    m_fx->scroll()->setValue(20);
+    focusEntry();
+    m_fx->entry()->clear();
+    type(keys);
+    QCOMPARE(m_fx->entry()->text(), typed);
+    QCOMPARE(m_fx->scroll()->value(), 20); // nothing until the commit
+    type(QStringLiteral("\r"));
+    QCOMPARE(m_fx->scroll()->value(), lcc);
+    QCOMPARE(m_fx->entry()->text(), QString::number(lcc));
+    QCOMPARE(m_fx->window.lcc(), lcc);
+    const QString rounded =
+        QStringLiteral("LCC arrondie au millimètre : la fiche de datation prend les dixièmes");
+    QCOMPARE(m_fx->status()->hint() == rounded, said);
+    QCOMPARE(m_fakes->boxes.shown.size(), 0);
 }
 
 void TestLccEntryBox::altChordsTypeNothing_data() {

@@ -1,6 +1,7 @@
 #include "qtprintpreview.h"
 
 #include <QApplication>
+#include <QLibrary>
 #include <QPageLayout>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -13,9 +14,17 @@ namespace tavelor {
 namespace {
 
 // What the print service answered the last job sent from this thread (the
-// toolkit hands the job to CUPS and does not look at the answer).
+// toolkit hands the job to CUPS and does not look at the answer). The service's
+// library is looked up only now, when a job was sent: linked into the program it
+// would load with its own dependencies (Kerberos, TLS, zeroconf) at every start.
+// The toolkit's print plug-in has it loaded by now; this finds the same copy.
 PrintOutcome::Failure lastCupsFailure() {
-    const ipp_status_t status = cupsLastError();
+    using LastError = ipp_status_t (*)();
+    QLibrary cups(QStringLiteral("cups"), 2);
+    const auto lastError = reinterpret_cast<LastError>(cups.resolve("cupsLastError"));
+    if (!lastError)
+        return PrintOutcome::Failure::None;
+    const ipp_status_t status = lastError();
     if (status <= IPP_STATUS_OK_EVENTS_COMPLETE)
         return PrintOutcome::Failure::None;
     switch (status) {
@@ -48,6 +57,15 @@ void QtPrintPreview::Prepare(QPrinter &printer, const QString &documentName,
     printer.setCreator(QStringLiteral("Tavelor"));
 }
 
+void QtPrintPreview::PrepareForDefaultQueue(QPrinter &printer, const QString &documentName) {
+    // A printer made on the default queue may hold a description of it read
+    // before the queue was ready: it then refuses the queue's paper (Letter)
+    // and lays out on A4, while the job itself comes out on Letter. Named
+    // again, it reads the queue afresh.
+    printer.setPrinterName(printer.printerName());
+    Prepare(printer, documentName, PaperOf(QPrinterInfo(printer)));
+}
+
 PrintOutcome QtPrintPreview::showPreview(const QString &title, const QString &documentName,
                                          const std::function<void(QPagedPaintDevice &)> &paint) {
     PrintOutcome outcome;
@@ -56,8 +74,7 @@ PrintOutcome QtPrintPreview::showPreview(const QString &title, const QString &do
         return outcome;
     }
     QPrinter printer(QPrinter::HighResolution);
-    // The preview lays out on the paper the job will use.
-    Prepare(printer, documentName, PaperOf(QPrinterInfo(printer)));
+    PrepareForDefaultQueue(printer, documentName);
     QPrintPreviewDialog dialog(&printer, QApplication::activeWindow());
     dialog.setObjectName(QStringLiteral("sheetPreview"));
     dialog.setWindowTitle(title);

@@ -19,6 +19,9 @@ public:
     static QPageSize PaperOf(const QPrinterInfo &queue);
     // That paper without margins (the pages draw their own), the job named.
     static void Prepare(QPrinter &printer, const QString &documentName, const QPageSize &paper);
+    // A printer on the default queue, on that queue's paper: what the preview
+    // lays out on and the job prints on.
+    static void PrepareForDefaultQueue(QPrinter &printer, const QString &documentName);
 };
 
 } // namespace tavelor

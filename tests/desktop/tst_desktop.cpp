@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -45,6 +46,7 @@ private slots:
     void aPrintedFileCarriesTheJobsName_data();
     void aPrintedFileCarriesTheJobsName();
     void noPrinterNoPreview();
+    void thePreviewLaysOutOnTheDefaultQueuesPaper();
 
     void preferencesKeepTheReferenceFormula();
     void unreadablePreferencesGiveDefaultsAndStayAsTheyAre_data();
@@ -52,8 +54,11 @@ private slots:
 };
 
 void TestDesktop::initTestCase() {
-    // No print service: the machine's own queues, if any, stay out of the tests.
-    qputenv("CUPS_SERVER", QByteArray("/nonexistent/tavelor-tests/cups.sock"));
+    // No print service: the machine's own queues, if any, stay out of the tests;
+    // the printing check lends its own service (TAVELOR_TEST_PRINT_SERVICE).
+    const QByteArray lent = qgetenv("TAVELOR_TEST_PRINT_SERVICE");
+    qputenv("CUPS_SERVER",
+            lent.isEmpty() ? QByteArray("/nonexistent/tavelor-tests/cups.sock") : lent);
     testing::ConfigureOnce(); // Qt's French button texts
 }
 
@@ -184,6 +189,28 @@ void TestDesktop::noPrinterNoPreview() {
     QCOMPARE(int(outcome.result), int(PrintOutcome::Result::NoPrinter));
     QVERIFY(!painted);
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestDesktop::thePreviewLaysOutOnTheDefaultQueuesPaper() {
+    // Run by the printing check with its print service, whose default queue
+    // prints on TAVELOR_TEST_QUEUE_PAPER (set with lpadmin -o PageSize=...).
+    const QString paper = qEnvironmentVariable("TAVELOR_TEST_QUEUE_PAPER");
+    if (paper.isEmpty())
+        QSKIP("needs the printing check's print service");
+    QPrinter printer(QPrinter::HighResolution);
+    QtPrintPreview::PrepareForDefaultQueue(printer, QStringLiteral("Fiche de datation"));
+    const QPageLayout layout = printer.pageLayout();
+    QCOMPARE(layout.pageSize().key(), paper);
+    QCOMPARE(layout.margins(), QMarginsF(0, 0, 0, 0));
+    // What the preview draws on: the whole sheet of that paper.
+    const QHash<QString, QSizeF> sheets{{QStringLiteral("Letter"), QSizeF(612, 792)},
+                                        {QStringLiteral("A4"), QSizeF(595, 842)}};
+    QVERIFY(sheets.contains(paper));
+    const QSizeF points = sheets.value(paper);
+    const QRectF page = printer.pageRect(QPrinter::Point);
+    QVERIFY2(qAbs(page.width() - points.width()) < 1 && qAbs(page.height() - points.height()) < 1,
+             qPrintable(QStringLiteral("%1 x %2 pt").arg(page.width()).arg(page.height())));
+    QCOMPARE(printer.docName(), QStringLiteral("Fiche de datation"));
 }
 
 void TestDesktop::savesAreFirstProposedInTheDocumentsFolder() {

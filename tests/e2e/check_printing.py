@@ -252,6 +252,16 @@ def main():
 
         # A queue whose paper is Letter: the preview and the job follow it.
         service.add_queue("Lettre", "Letter")
+        if len(sys.argv) > 2:
+            laid = subprocess.run(
+                [sys.argv[2], "thePreviewLaysOutOnTheDefaultQueuesPaper"],
+                env=dict(os.environ, QT_QPA_PLATFORM="offscreen",
+                         TAVELOR_TEST_PRINT_SERVICE=service.socket,
+                         TAVELOR_TEST_QUEUE_PAPER="Letter"),
+                capture_output=True, text=True, timeout=60)
+            check("the preview lays out on the Letter queue's paper",
+                  laid.returncode == 0 and "PASS   : TestDesktop::thePreviewLaysOutOnTheDefaultQueuesPaper"
+                  in laid.stdout, laid.stdout[-800:])
         before = pdfs_in(out)
         printing = open_print_dialog(app)
         if printing:

@@ -119,14 +119,26 @@ def overlapping(boxes):
     return pairs
 
 
+def clipped(box, clip):
+    """The part of box inside clip, or None."""
+    if clip is None:
+        return box
+    left, top = max(box[0], clip[0]), max(box[1], clip[1])
+    right = min(box[0] + box[2], clip[0] + clip[2])
+    bottom = min(box[1] + box[3], clip[1] + clip[3])
+    return (left, top, right - left, bottom - top) if right > left and bottom > top else None
+
+
 def sheet_boxes(sheet):
-    """The screen rectangles of the sheet's showing controls (not their parts)."""
+    """The screen rectangles of the sheet's showing controls (not their parts), as
+    much of each as shows: a tab's page scrolls within its area on a small screen,
+    so a control shows only within the nodes that hold it."""
     roles = {desktop.pyatspi.ROLE_TEXT, desktop.pyatspi.ROLE_LABEL, desktop.pyatspi.ROLE_TABLE,
              desktop.pyatspi.ROLE_PUSH_BUTTON, desktop.pyatspi.ROLE_SPIN_BUTTON,
              desktop.pyatspi.ROLE_ENTRY}
     boxes = []
 
-    def visit(node, depth=0):
+    def visit(node, depth=0, clip=None):
         if depth > 10:
             return
         for index in range(node.childCount):
@@ -136,14 +148,17 @@ def sheet_boxes(sheet):
             states = child.getState()
             if not states.contains(desktop.pyatspi.STATE_SHOWING):
                 continue
+            # A control shows only within every node that holds it.
+            inner = clipped(extents(child), clip)
+            if inner is None:
+                continue
             if child.getRole() in roles:
-                box = extents(child)
-                if box[2] > 0 and box[3] > 0:
-                    boxes.append((child.name or child.getRoleName(), box))
+                if inner[2] > 0 and inner[3] > 0:
+                    boxes.append((child.name or child.getRoleName(), inner))
                 if child.getRole() in (desktop.pyatspi.ROLE_TABLE,
                                        desktop.pyatspi.ROLE_SPIN_BUTTON):
                     continue  # cells and inner editors lie inside by nature
-            visit(child, depth + 1)
+            visit(child, depth + 1, inner)
 
     visit(sheet)
     return boxes
@@ -393,6 +408,47 @@ def check_sheet_before_any_length(app):
     check("Oui closes the unmeasured sheet", desktop.window_gone("Fiche de datation"))
 
 
+def check_wheel_and_main_close(app):
+    """The wheel over a field without the focus changes nothing; closing the main
+    window while the sheet holds entries asks the sheet's question first."""
+    node = open_sheet(app, "the sheet opens for the wheel")
+    if not node:
+        return
+    lcc = desktop.text_box(node, "LCC en millimètres à l'échographie")
+    head = desktop.text_box(node, "Périmètre céphalique en millimètres")
+    patient = desktop.text_box(node, "Patiente")
+    if not (lcc and head and patient):
+        check("the sheet's fields are in the accessibility tree", False)
+        return
+    before = desktop.text_of(lcc)
+    type_into("alt+p", "DUPONT")
+    desktop.keys("alt+p", "End")
+    for field in (lcc, head):
+        x, y, width, height = extents(field)
+        desktop.xdotool("mousemove", "--sync", str(x + width // 2), str(y + height // 2))
+        desktop.xdotool("click", "--repeat", "3", "--delay", "60", "4")
+    # Keys are read after the wheel's events: once this letter shows, the wheel
+    # has been handled.
+    desktop.type_text("Z")
+    desktop.wait_for(lambda: desktop.text_of(patient), "DUPONTZ")
+    seen = (desktop.text_of(lcc), desktop.text_of(head))
+    check("the wheel over a field without the focus changes nothing", seen == (before, ""),
+          repr(seen))
+    # The title bar's close on the main window: the sheet's question, Non keeps both.
+    close_by_window_manager("Tavelor")
+    check("closing the main window asks the sheet's question",
+          answer_close_question(app, "Return"))
+    kept = desktop.wait_for(lambda: find_named(app, CLOSE_QUESTION) is None, True)
+    check("Non keeps both windows and the entries",
+          kept and desktop.find_window("Tavelor", timeout=2) is not None
+          and desktop.find_window("Fiche de datation", timeout=2) is not None
+          and desktop.text_of(patient) == "DUPONTZ", desktop.text_of(patient))
+    desktop.focus(desktop.find_window("Fiche de datation"))
+    desktop.keys("Escape")
+    answer_close_question(app, "alt+o")
+    check("Oui closes the sheet after the wheel", desktop.window_gone("Fiche de datation"))
+
+
 def check_locales(binary):
     today = datetime.date.today()
     ddg = today - datetime.timedelta(days=70)
@@ -524,6 +580,8 @@ def main():
             desktop.keys("Escape")
             check("Escape closes the dating sheet", desktop.window_gone("Fiche de datation"))
             check("the program lives after the sheet closed", alive(program, app))
+
+        check_wheel_and_main_close(app)
 
         # The main window's own close ends the program.
         close_by_window_manager("Tavelor")

@@ -126,17 +126,13 @@ void DatingSheetWindow::reachInputsFromAnyTab() {
     }
 }
 
-void DatingSheetWindow::fitToScreen() {
-    // Opened within the screen's free area, whatever its size and scale: as large
-    // as the sheet asks when there is room, else as large as the screen, the tabs
-    // scrolling. Afterwards it keeps its size whatever the content.
+QRect DatingSheetWindow::room() const {
     const QScreen *screen = this->screen();
     if (!screen)
-        return;
-    const QRect available = screen->availableGeometry();
+        return {};
     // The frame the window manager adds is known only once shown: until then,
     // the usual title bar and borders.
-    QMargins frame(frameGeometry().left() - geometry().left(),
+    QMargins frame(geometry().left() - frameGeometry().left(),
                    geometry().top() - frameGeometry().top(),
                    frameGeometry().right() - geometry().right(),
                    frameGeometry().bottom() - geometry().bottom());
@@ -145,11 +141,43 @@ void DatingSheetWindow::fitToScreen() {
         const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight);
         frame = QMargins(border, title + border, border, border);
     }
-    const QSize room = available.marginsRemoved(frame).size();
-    resize(sizeHint().boundedTo(room).expandedTo(minimumSizeHint().boundedTo(room)));
+    return screen->availableGeometry().marginsRemoved(frame);
+}
+
+void DatingSheetWindow::fitToScreen() {
+    // Opened within the screen's free area, whatever its size and scale: as large
+    // as the sheet asks when there is room, else as large as the screen, the tabs
+    // scrolling.
+    const QRect inside = room();
+    if (inside.isEmpty())
+        return;
+    resize(sizeHint().boundedTo(inside.size()));
     QRect placed(QPoint(), size());
-    placed.moveCenter(available.marginsRemoved(frame).center());
-    move(placed.topLeft() - QPoint(frame.left(), frame.top()));
+    placed.moveCenter(inside.center());
+    setGeometry(placed);
+}
+
+void DatingSheetWindow::growWithContent() {
+    // What the sheet comes to hold (twins, a last period, warnings) may need more
+    // room than it opened with: it grows while the screen has room, and never
+    // shrinks under the user's pointer; past the screen's edge its tabs scroll.
+    const QRect inside = room();
+    if (!isVisible() || inside.isEmpty())
+        return;
+    const QSize wanted = sizeHint().expandedTo(size()).boundedTo(inside.size());
+    if (wanted == size())
+        return;
+    QRect placed(geometry().topLeft(), wanted);
+    placed.moveRight(std::min(placed.right(), inside.right()));
+    placed.moveBottom(std::min(placed.bottom(), inside.bottom()));
+    setGeometry(placed);
+}
+
+bool DatingSheetWindow::event(QEvent *event) {
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest)
+        growWithContent();
+    return handled;
 }
 
 QLayout *DatingSheetWindow::buildButtons() {

@@ -55,6 +55,7 @@ protected:
     // entered asks first.
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     QLayout *buildButtons();
@@ -62,7 +63,10 @@ private:
     void refresh();
     void showSheet(const DatingSheet *sheet);
     void fitMessages();
+    // The screen's free area less the window's frame.
+    QRect room() const;
     void fitToScreen();
+    void growWithContent();
     void reachInputsFromAnyTab();
     void setStatus(const QString &text);
     // Brings the sheet up to today, then gives what it shows, if anything.

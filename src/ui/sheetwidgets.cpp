@@ -51,10 +51,12 @@ class WholePageScrollArea final : public QScrollArea {
 public:
     using QScrollArea::QScrollArea;
 
-    // The toolkit's own hint stops at a few dozen lines; this one asks for all.
+    // The toolkit's own hint stops at a few dozen lines; this one asks for the
+    // room the page needs to show whole.
     QSize sizeHint() const override {
         const int frame = 2 * frameWidth();
-        return widget() ? widget()->sizeHint() + QSize(frame, frame) : QScrollArea::sizeHint();
+        return widget() ? widget()->minimumSizeHint() + QSize(frame, frame)
+                        : QScrollArea::sizeHint();
     }
 
 protected:

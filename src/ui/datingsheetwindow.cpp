@@ -103,8 +103,9 @@ void DatingSheetWindow::reachInputsFromAnyTab() {
                 keyed.append({label->text(), label->buddy()});
         for (QAbstractButton *box : page->findChildren<QAbstractButton *>())
             keyed.append({box->text(), box});
-        for (const auto &[text, input] : keyed) {
-            const QKeySequence key = QKeySequence::mnemonic(text);
+        for (const auto &pair : keyed) {
+            QWidget *input = pair.second;
+            const QKeySequence key = QKeySequence::mnemonic(pair.first);
             if (key.isEmpty())
                 continue;
             auto *shortcut = new QShortcut(key, this);
@@ -117,7 +118,7 @@ void DatingSheetWindow::reachInputsFromAnyTab() {
                     box->click();
             });
             // On its own tab the input's own key answers; two would cancel each other.
-            const auto onlyElsewhere = [this, tab, shortcut](int shown) {
+            const auto onlyElsewhere = [tab, shortcut](int shown) {
                 shortcut->setEnabled(shown != tab);
             };
             onlyElsewhere(m_tabs->currentIndex());

@@ -46,9 +46,12 @@ function(tavelor_add_test name)
                          LABELS "${ARG_LABELS}")
 endfunction()
 
-# The same test program again on a screen at device pixel ratio 2.
+# The same test program again on a screen at device pixel ratio 2, a desktop's
+# 1920 x 1080 pixels (960 x 540 at that ratio, room for the main window).
 function(tavelor_add_scale2_test name program)
     add_test(NAME ${name} COMMAND ${program})
-    set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "${TAVELOR_TEST_ENVIRONMENT};QT_SCALE_FACTOR=2" LABELS "ui;hidpi")
+    set(screen "${PROJECT_SOURCE_DIR}/tests/support/screens/1920x1080.json")
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT
+        "${TAVELOR_TEST_ENVIRONMENT};QT_QPA_PLATFORM=offscreen:configfile=${screen};QT_SCALE_FACTOR=2"
+        LABELS "ui;hidpi")
 endfunction()

@@ -20,8 +20,10 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStyle>
 #include <QTimer>
 #include <QWindow>
 
@@ -91,9 +93,29 @@ Form1::Form1(Services &services, QWidget *parent)
     wireEvents();
 
     const int width = m_units.px(6315);
-    setFixedSize(width, menuBar()->sizeHint().height() + m_units.px(5940));
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    const int height = menuBar()->sizeHint().height() + m_units.px(5940);
+    // The client scrolls only when the window cannot show every control.
+    QWidget *client = static_cast<QScrollArea *>(centralWidget())->widget();
+    const QRect controls = client->childrenRect();
+    client->setMinimumSize(controls.right() + 1, controls.bottom() + 1);
+    QSize size(width, height);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        // On a screen smaller than the window (a laptop at 200 %), the window
+        // stays within it and its client area scrolls; the menus and the status
+        // bar stay in sight.
+        const QRect available = screen->availableGeometry();
+        const int border = style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+        const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        size = size.boundedTo(available.size() - QSize(2 * border, title + 2 * border));
+        setFixedSize(size);
+        QRect placed(QPoint(), size);
+        placed.moveCenter(available.center());
+        placed.moveTop(std::max(placed.top(), available.top() + title + border));
+        placed.moveLeft(std::max(placed.left(), available.left() + border));
+        setGeometry(placed);
+    } else {
+        setFixedSize(size);
+    }
 
     Load();
 
@@ -106,10 +128,17 @@ Form1::Form1(Services &services, QWidget *parent)
 Form1::~Form1() = default;
 
 void Form1::buildControls() {
-    auto *central = named(new QWidget(this), "Form1Client");
+    auto *central = named(new QWidget, "Form1Client");
     central->setAutoFillBackground(true);
     setColour(central, QPalette::Window, palette().color(QPalette::Base));
-    setCentralWidget(central);
+    // Scrolls only on a screen too small for the window; elsewhere the area is
+    // exactly the client's size and shows no scroll bar.
+    auto *area = named(new QScrollArea(this), "Form1ClientArea");
+    area->setFrameShape(QFrame::NoFrame);
+    area->setFocusPolicy(Qt::NoFocus);
+    area->setWidgetResizable(true);
+    area->setWidget(central);
+    setCentralWidget(area);
 
     buildLengthControls(central);
     buildResultBoxes(central);

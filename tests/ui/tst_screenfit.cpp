@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
@@ -76,20 +77,36 @@ void TestScreenFit::theSheetOpensWithinTheScreen() {
     const QSize opened = sheet->size();
 
     // Twins, the longest calendar, a scan 300 days back with its warnings: the
-    // content grows, the window does not.
+    // content grows; the window may grow while the screen has room, never past
+    // it, and never shrinks under the pointer.
     controls.twins()->setChecked(true);
     controls.lcc2()->setValue(48);
     controls.scanDate()->setDate(QDate(2026, 12, 14).addDays(-300));
     controls.tabs()->setCurrentIndex(1);
     QApplication::processEvents();
-    QCOMPARE(sheet->size(), opened);
+    QVERIFY(sheet->width() >= opened.width() && sheet->height() >= opened.height());
     inReach("twins on the calendar tab");
     controls.tabs()->setCurrentIndex(0);
     QApplication::processEvents();
-    QCOMPARE(sheet->size(), opened);
+    QVERIFY(sheet->width() >= opened.width() && sheet->height() >= opened.height());
     inReach("twins on the dating tab");
     // A message below the tabs takes its room from them, not from the screen.
     QVERIFY(controls.warnings()->isVisible() || controls.notice()->isVisible());
+
+    // The main window too: within the screen, its quit button in reach by
+    // scrolling where the screen is smaller than the window.
+    QVERIFY2(available.contains(m_fx->window.frameGeometry()),
+             qPrintable(QStringLiteral("main window %1x%2")
+                            .arg(m_fx->window.frameGeometry().width())
+                            .arg(m_fx->window.frameGeometry().height())));
+    auto *area = m_fx->child<QScrollArea>("Form1ClientArea");
+    auto *quit = m_fx->child<QWidget>("cmqQUIT");
+    QVERIFY(area && quit);
+    area->ensureWidgetVisible(quit);
+    const QRect quitPlace(quit->mapToGlobal(QPoint()), quit->size());
+    QVERIFY(available.contains(quitPlace));
+    QVERIFY(area->viewport()->rect().contains(
+        QRect(quit->mapTo(area->viewport(), QPoint()), quit->size())));
 }
 
 QTEST_MAIN(TestScreenFit)

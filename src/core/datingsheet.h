@@ -22,13 +22,19 @@ inline constexpr int ScanDateReachDays = 300;
 // A second opinion this far from the reference formula (in days, either way) is
 // pointed out.
 inline constexpr int NoticeThresholdDays = 4;
-// A pregnancy is prolonged beyond 42+0 weeks of amenorrhoea (CNGOF, "Grossesse
-// prolongée et terme dépassé", recommandations pour la pratique clinique 2011):
-// an age past it today means the scan date is wrong, not a pregnancy going on.
-inline constexpr int ProlongedPregnancyDays = GestationalAge::Weeks(42).days;
-// No age is given for a pregnancy this old today: the scan date must be wrong.
-constexpr bool PastProlonged(int daysToday) {
-    return daysToday >= ProlongedPregnancyDays;
+// A pregnancy is prolonged from 41+0 weeks of amenorrhoea and its term exceeded
+// ("terme dépassé") from 42+0; labour is induced at 42+6 at the latest (CNGOF,
+// "Grossesse prolongée et terme dépassé", recommandations pour la pratique
+// clinique 2011).
+inline constexpr int TermExceededDays = GestationalAge::Weeks(42).days;
+inline constexpr int LatestInductionDays = GestationalAge::Weeks(42, 6).days;
+constexpr bool TermExceeded(int daysToday) {
+    return daysToday >= TermExceededDays && daysToday <= LatestInductionDays;
+}
+// No age is given for a pregnancy older than that today: the scan date or the
+// last period must be wrong.
+constexpr bool PastLatestInduction(int daysToday) {
+    return daysToday > LatestInductionDays;
 }
 
 // The earliest scan date the sheet accepts on a given day.
@@ -162,7 +168,8 @@ struct DatingSheet {
     // scan date is wrong (no age today is given then); past the first
     // trimester's window dating is on the head circumference; twins this
     // discordant call for a specialist.
-    bool pastProlongedToday() const { return retained() && PastProlonged(daysToday); }
+    bool pastLatestInductionToday() const { return retained() && PastLatestInduction(daysToday); }
+    bool termExceededToday() const { return retained() && TermExceeded(daysToday); }
     bool beyondFirstTrimester() const;
     bool discordantTwins() const;
     // A dating on a length under 45 mm, to be confirmed at the first-trimester

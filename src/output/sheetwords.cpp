@@ -98,7 +98,7 @@ QString AgeSpanText(QDate start, QDate first, QDate last) {
 }
 
 QString AgeTodayText(int daysToday) {
-    return PastProlonged(daysToday) ? QString() : AgeText(daysToday);
+    return PastLatestInduction(daysToday) ? QString() : AgeText(daysToday);
 }
 
 QString AgeTodayText(const DatingSheet &sheet) {
@@ -310,10 +310,14 @@ QString NoticeText(const DatingSheet &sheet) {
 
 QStringList WarningTexts(const DatingSheet &sheet) {
     QStringList warnings;
-    if (sheet.pastProlongedToday())
-        warnings << QStringLiteral("Au-delà de %1 SA aujourd'hui : vérifier la date de "
-                                   "l'échographie")
-                        .arg(GestationalAge{ProlongedPregnancyDays}.weeks());
+    if (sheet.termExceededToday())
+        warnings << QStringLiteral(
+                        "Terme dépassé : déclenchement au plus tard à %1 SA (CNGOF 2011)")
+                        .arg(WeeksPlusDaysText(GestationalAge{LatestInductionDays}));
+    if (sheet.pastLatestInductionToday())
+        warnings << QStringLiteral("Âge au-delà de %1 SA : vérifier la date de l'échographie ou "
+                                   "la DDR")
+                        .arg(WeeksPlusDaysText(GestationalAge{LatestInductionDays}));
     if (sheet.beyondFirstTrimester())
         warnings << QStringLiteral("Au-delà de %1 mm, la datation se fait sur le périmètre "
                                    "céphalique")

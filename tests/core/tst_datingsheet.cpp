@@ -131,10 +131,10 @@ void TestDatingSheet::earlierScanMovesTheDates() {
         QCOMPARE(b.daysAtScan, a.daysAtScan);
         QCOMPARE(b.start, a.start.addDays(-daysAgo));
         QCOMPARE(b.daysToday, a.daysToday + daysAgo);
-        // Past 42 weeks no age today is given.
+        // Past 42+6 weeks no age today is given.
         const int days = a.daysAtScan + daysAgo;
         QCOMPARE(AgeTodayText(b.daysToday),
-                 days < ProlongedPregnancyDays ? AgeText(days) : QString());
+                 days <= LatestInductionDays ? AgeText(days) : QString());
         QCOMPARE(b.differenceWithReference, a.differenceWithReference);
     }
     QCOMPARE(earlier.table[1].cells[2], CellValue(now.wisser().start.addDays(-daysAgo)));
@@ -272,40 +272,53 @@ void TestDatingSheet::refusalTexts() {
 void TestDatingSheet::warnings_data() {
     QTest::addColumn<int>("lcc");
     QTest::addColumn<int>("daysAgo");
-    QTest::addColumn<bool>("prolonged");
+    QTest::addColumn<QString>("pastTerm"); // the warning for the age today, if any
+    QTest::addColumn<bool>("ageShown");
     QTest::addColumn<bool>("pastWindow");
-    // Wisser: 84 mm is 94 days (13+3), so 42+0 weeks (294 days) today comes 200
-    // days after the scan; 10 mm is 50 days, 244 days after.
-    QTest::newRow("84 mm, 199 days ago") << 84 << 199 << false << false;
-    QTest::newRow("84 mm, 200 days ago") << 84 << 200 << true << false;
-    QTest::newRow("84 mm, 300 days ago") << 84 << 300 << true << false;
-    QTest::newRow("10 mm, 243 days ago") << 10 << 243 << false << false;
-    QTest::newRow("10 mm, 244 days ago") << 10 << 244 << true << false;
+    // CNGOF 2011: the term is exceeded from 42+0 (294 days) and labour induced
+    // by 42+6 (300 days) at the latest. Wisser: 55 mm is 84 days (12+0), so
+    // today is 41+6 when the scan was 209 days ago, 42+0 at 210, 42+6 at 216
+    // and 43+0 at 217; 84 mm is 94 days (13+3); 10 mm is 50 days.
+    const QString exceeded =
+        QStringLiteral("Terme dépassé : déclenchement au plus tard à 42+6 SA (CNGOF 2011)");
+    const QString wrong =
+        QStringLiteral("Âge au-delà de 42+6 SA : vérifier la date de l'échographie ou la DDR");
+    QTest::newRow("41+6 today") << 55 << 209 << "" << true << false;
+    QTest::newRow("42+0 today") << 55 << 210 << exceeded << true << false;
+    QTest::newRow("42+6 today") << 55 << 216 << exceeded << true << false;
+    QTest::newRow("43+0 today") << 55 << 217 << wrong << false << false;
+    QTest::newRow("84 mm, 200 days ago: 42+0") << 84 << 200 << exceeded << true << false;
+    QTest::newRow("84 mm, 300 days ago") << 84 << 300 << wrong << false << false;
+    QTest::newRow("10 mm, 250 days ago: 42+6") << 10 << 250 << exceeded << true << false;
+    QTest::newRow("10 mm, 251 days ago: 43+0") << 10 << 251 << wrong << false << false;
     // Beyond 84 mm nothing is retained: no age, so no age past 42 weeks either.
-    QTest::newRow("85 mm, today") << 85 << 0 << false << true;
-    QTest::newRow("100 mm, 250 days ago") << 100 << 250 << false << true;
+    QTest::newRow("85 mm, today") << 85 << 0 << "" << false << true;
+    QTest::newRow("100 mm, 250 days ago") << 100 << 250 << "" << false << true;
 }
 
 void TestDatingSheet::warnings() {
     QFETCH(int, lcc);
     QFETCH(int, daysAgo);
-    QFETCH(bool, prolonged);
+    QFETCH(QString, pastTerm);
+    QFETCH(bool, ageShown);
     QFETCH(bool, pastWindow);
     const DatingSheet sheet = wisserSheet(lcc, Today.addDays(-daysAgo), Today).sheet();
     QStringList expected;
-    if (prolonged)
-        expected << QStringLiteral(
-            "Au-delà de 42 SA aujourd'hui : vérifier la date de l'échographie");
+    if (!pastTerm.isEmpty())
+        expected << pastTerm;
     if (pastWindow)
         expected << QStringLiteral(
             "Au-delà de 84 mm, la datation se fait sur le périmètre céphalique");
     if (lcc < 45)
         expected << QStringLiteral(
             "Datation précoce (LCC < 45 mm) : à confirmer à l'échographie du 1er trimestre");
+    QCOMPARE(AgeTodayText(sheet).isEmpty(), !ageShown);
+    if (ageShown)
+        QCOMPARE(AgeTodayText(sheet), AgeText(lcc == 55 ? 84 + daysAgo : sheet.daysToday));
     QCOMPARE(WarningTexts(sheet), expected);
     if (!sheet.retained())
         return;
-    QCOMPARE(AgeTodayText(sheet.wisser().daysToday).isEmpty(), prolonged);
+    QCOMPARE(AgeTodayText(sheet.wisser().daysToday).isEmpty(), !ageShown);
     // The dates themselves are still given: they do not depend on today.
     QVERIFY(sheet.wisser().start.isValid());
 }

@@ -469,8 +469,9 @@ void TestDatingSheetWindow::resultsPastTheirUseSaySo() {
     m_fx->sheet().scanDate()->setDate(QDate(2024, 3, 15).addDays(-300));
     auto *warnings = m_fx->sheet().warnings();
     QCOMPARE(m_fx->sheet().ageToday()->text(), QString());
-    QCOMPARE(warnings->text(),
-             QStringLiteral("Au-delà de 42 SA aujourd'hui : vérifier la date de l'échographie"));
+    QCOMPARE(
+        warnings->text(),
+        QStringLiteral("Âge au-delà de 42+6 SA : vérifier la date de l'échographie ou la DDR"));
     QVERIFY(warnings->isVisible());
     QVERIFY(!m_fx->sheet().conception()->text().isEmpty());
 

@@ -191,7 +191,12 @@ struct ChildRun {
 bool runChildProcess(const std::string &kind, ChildRun &run) {
     QProcess child;
     const auto start = Steady::now();
-    child.start(g_self, {QStringLiteral("--child=") + QString::fromStdString(kind)});
+    if (kind == "program")
+        child.start(QStringLiteral(TAVELOR_STARTUP_PROGRAM), {});
+    else if (kind == "program-bare")
+        child.start(QStringLiteral(TAVELOR_STARTUP_BARE_PROGRAM), {});
+    else
+        child.start(g_self, {QStringLiteral("--child=") + QString::fromStdString(kind)});
     if (!child.waitForReadyRead(30000))
         return false;
     run.exposedMs = std::chrono::duration<double, std::milli>(Steady::now() - start).count();
@@ -232,6 +237,34 @@ void BM_StartupSideBySide(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_StartupSideBySide)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+// The same with the program as it ships (its own libraries and adapters, the
+// print service among them) against a bare window linking Qt Widgets alone:
+// what a library loaded at every start costs shows here.
+void BM_ProgramStartupSideBySide(benchmark::State &state) {
+    std::map<std::string, std::vector<double>> times, peaks;
+    int round = 0;
+    for (auto _ : state) {
+        const bool programFirst = round++ % 2 == 0;
+        for (const std::string kind : {programFirst ? "program" : "program-bare",
+                                       programFirst ? "program-bare" : "program"}) {
+            ChildRun run;
+            if (!runChildProcess(kind, run)) {
+                state.SkipWithError("child failed");
+                return;
+            }
+            times[kind].push_back(run.exposedMs);
+            peaks[kind].push_back(run.peakKb);
+        }
+    }
+    for (const std::string kind : {"program", "program-bare"}) {
+        state.counters[kind + "_ms"] = median(times[kind]);
+        state.counters[kind + "_rss_kb"] = median(peaks[kind]);
+    }
+    state.counters["time_ratio"] = median(times["program"]) / median(times["program-bare"]);
+    state.counters["peak_ratio"] = median(peaks["program"]) / median(peaks["program-bare"]);
+}
+BENCHMARK(BM_ProgramStartupSideBySide)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // Peak memory once the dating sheet is open too (built on first use, so not part
 // of the start-up above), against the bare window's peak; alternated the same way.

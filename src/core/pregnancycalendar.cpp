@@ -5,6 +5,7 @@
 #include "gestationalage.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace tavelor {
 
@@ -46,7 +47,7 @@ QList<CalendarEvent> PregnancyCalendar(QDate start, const CalendarInputs &inputs
     QList<CalendarEvent> events;
     const auto add = [&](const QString &key, const QString &title, QDate first, QDate last,
                          bool conditional = false) -> CalendarEvent & {
-        events.append({key, title, first, last, conditional, false, QString()});
+        events.append({key, title, first, last, conditional, false, QString(), QDate()});
         return events.last();
     };
     // w+d weeks of amenorrhoea.
@@ -63,19 +64,32 @@ QList<CalendarEvent> PregnancyCalendar(QDate start, const CalendarInputs &inputs
         return QString::fromLatin1(text);
     };
 
-    add(key("consultation-1"), QStringLiteral("Consultation prénatale 1 (avant la fin du 3e mois)"),
-        start, dayBefore(months(3)))
+    // The birth: the term for one fetus, the planned birth window for twins. The
+    // obligations are owed until the last day a birth is expected.
+    const QDate term = TermDate(start);
+    const std::optional<BirthWindow> planned =
+        inputs.embryos >= 2 ? std::optional(PlannedBirth(inputs.chorionicity)) : std::nullopt;
+    const QDate birth = planned ? DayAtAge(start, planned->first) : term;
+    const QDate latestBirth = planned ? DayAtAge(start, planned->last) : weeks(42, 6);
+    const auto owed = [&latestBirth](CalendarEvent &event) -> CalendarEvent & {
+        event.owedUntil = latestBirth;
+        return event;
+    };
+
+    owed(add(key("consultation-1"),
+             QStringLiteral("Consultation prénatale 1 (avant la fin du 3e mois)"), start,
+             dayBefore(months(3))))
         .deadline = true;
-    add(key("entretien-prenatal"), QStringLiteral("Entretien prénatal précoce"), start,
-        dayBefore(months(3)))
-        .note = QStringLiteral("obligatoire, dès le 1er trimestre");
+    owed(add(key("entretien-prenatal"), QStringLiteral("Entretien prénatal précoce"), start,
+             dayBefore(birth)))
+        .note = QStringLiteral("obligatoire, proposé dès la déclaration");
     add(key("echo-t1"), QStringLiteral("Échographie du 1er trimestre et dépistage combiné"),
         weeks(11), weeks(13, 6))
         .deadline = true;
     add(key("genotypage-rhd"), QStringLiteral("Génotypage RhD fœtal (si Rhésus négatif)"),
         weeks(11), weeks(27, 6), true);
-    add(key("declaration"), QStringLiteral("Déclaration de grossesse (au plus tard)"),
-        dayBefore(weeks(15)), dayBefore(weeks(15)))
+    owed(add(key("declaration"), QStringLiteral("Déclaration de grossesse (au plus tard)"),
+             dayBefore(weeks(15)), dayBefore(weeks(15))))
         .deadline = true;
     add(key("marqueurs"),
         QStringLiteral("Marqueurs sériques seuls (si dépistage combiné non fait)"), weeks(14),
@@ -99,7 +113,6 @@ QList<CalendarEvent> PregnancyCalendar(QDate start, const CalendarInputs &inputs
     add(key("streptocoque-b"), QStringLiteral("Prélèvement vaginal : streptocoque B"), weeks(34),
         weeks(38));
 
-    const QDate term = TermDate(start);
     const MaternityLeave leave = MaternityLeaveFor(inputs.embryos, inputs.children);
     add(key("conge-prenatal"), QStringLiteral("Congé prénatal"), AddWeeks(term, -leave.weeksBefore),
         dayBefore(term));
@@ -107,12 +120,9 @@ QList<CalendarEvent> PregnancyCalendar(QDate start, const CalendarInputs &inputs
         dayBefore(AddWeeks(term, leave.weeksAfter)))
         .note = QStringLiteral("à compter de la naissance");
 
-    QDate birth = term;
-    if (inputs.embryos >= 2) {
-        const BirthWindow window = PlannedBirth(inputs.chorionicity);
-        birth = DayAtAge(start, window.first);
+    if (planned) {
         add(key("naissance-programmee"), QStringLiteral("Naissance programmée"), birth,
-            DayAtAge(start, window.last));
+            latestBirth);
         const bool monochorionic = inputs.chorionicity != Chorionicity::Dichorionic;
         const int every = monochorionic ? 2 : 4;
         // Undetermined chorionicity is followed as monochorionic; the sheet says so.

@@ -15,9 +15,16 @@ struct CalendarEvent {
     bool conditional = false; // only for some women ("si facteur de risque")
     bool deadline = false;    // its last day is a limit, not merely the window's end
     QString note;             // "à compter de la naissance", "selon la date de naissance"
+    // An obligation the pregnancy owes until the birth (first visit, declaration,
+    // early prenatal interview): once its window is over it is late, never past.
+    QDate owedUntil;
 
     // Over before that day.
-    bool pastOn(QDate today) const { return last < today; }
+    bool pastOn(QDate today) const { return last < today && !lateOn(today); }
+    // Owed still, its window over: to be done as soon as possible.
+    bool lateOn(QDate today) const {
+        return owedUntil.isValid() && last < today && today <= owedUntil;
+    }
 };
 
 // Twins by their membranes (CNGOF, recommandations pour la pratique clinique,
@@ -56,8 +63,10 @@ struct CalendarInputs {
 // day (a stable order for equal days):
 // - first prenatal visit before the end of the 3rd month, then one a month
 //   (Code de la santé publique, R2122-1); the compulsory early prenatal
-//   interview, offered from the first trimester (Code de la santé publique,
-//   L2122-1 as amended by loi 2019-1446, art. 62, 2020);
+//   interview, offered from the declaration, with no end in law but the birth
+//   (Code de la santé publique, L2122-1 as amended by loi 2019-1446, art. 62,
+//   2020). The first visit, the declaration and the interview are owed until
+//   the birth: past their window they are late, not missed;
 // - first-trimester scan with combined screening, 11+0 to 13+6 SA (arrêté du
 //   14 décembre 2018 on trisomy 21 screening); serum markers alone when the
 //   combined screening was not done, 14+0 to 17+6;

@@ -98,6 +98,14 @@ QByteArray CalendarIcs(const CalendarExport &calendar) {
     for (const CalendarEvent &event : calendar.events) {
         if (event.pastOn(calendar.today))
             continue;
+        // An obligation still owed, its window over: due now, on the export's day.
+        if (event.lateOn(calendar.today)) {
+            icalcomponent_add_component(
+                file.get(), dayEvent(calendar, uidFor(calendar.pregnancyKey, event.key),
+                                     calendar.today, titleOf(event) + LateText(event),
+                                     AgeSpanText(calendar.start, event.first, event.last)));
+            continue;
+        }
         QString description = AgeSpanText(calendar.start, event.first, event.last);
         if (event.first != event.last)
             description +=

@@ -319,6 +319,8 @@ QList<QStringList> CalendarRows(const DatingSheet &sheet, bool longDates) {
             title += QStringLiteral(" *");
         if (event.pastOn(sheet.today))
             title += QStringLiteral(" (passé)");
+        else if (event.lateOn(sheet.today))
+            title += LateText(event);
         rows.append({title, day(event.first),
                      event.first == event.last ? QString() : day(event.last),
                      AgeSpanText(sheet.decision.start, event.first, event.last)});

@@ -105,6 +105,11 @@ QString AgeTodayText(const DatingSheet &sheet) {
     return sheet.retained() ? AgeTodayText(sheet.daysToday) : QString();
 }
 
+QString LateText(const CalendarEvent &event) {
+    return QStringLiteral(" — à faire dès que possible (délai dépassé le %1)")
+        .arg(ShortDateText(AddDays(event.last, 1)));
+}
+
 QString TypedDateProblemText(TypedDate::State state) {
     switch (state) {
     case TypedDate::State::Empty:

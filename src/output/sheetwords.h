@@ -39,6 +39,9 @@ QString AgeTodayText(const DatingSheet &sheet);
 
 // The sentence beside a date field whose text is not yet a date, or empty.
 QString TypedDateProblemText(TypedDate::State state);
+// An obligation whose window is over while the pregnancy goes on:
+// " — à faire dès que possible (délai dépassé le 01/03/2027)".
+QString LateText(const CalendarEvent &event);
 // The sentence beside a refused field: "Date postérieure à aujourd'hui",
 // "La DDR doit précéder l'échographie".
 QString RefusalText(DatingSheetError::Kind kind,

@@ -193,7 +193,7 @@ void TestPregnancyCalendar::everyStepAgainstChrono() {
             {QStringLiteral("anti-d"), {sa(ddg, 27), sa(ddg, 29)}},
             {QStringLiteral("echo-t3"), {sa(ddg, 30), sa(ddg, 35)}},
             {QStringLiteral("anesthesie"), {plusMonths(ddg, 7), plusMonths(ddg, 8) - one}},
-            {QStringLiteral("entretien-prenatal"), {ddg, plusMonths(ddg, 3) - one}},
+            {QStringLiteral("entretien-prenatal"), {ddg, term - one}},
             {QStringLiteral("genotypage-rhd"), {sa(ddg, 11), sa(ddg, 27, 6)}},
             {QStringLiteral("streptocoque-b"), {sa(ddg, 34), sa(ddg, 38)}},
             {QStringLiteral("conge-prenatal"), {term - chr::weeks{6}, term - one}},

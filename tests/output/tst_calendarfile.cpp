@@ -47,10 +47,18 @@ QByteArray expectedTsv(const CalendarExport &calendar) {
                description.toUtf8() + '\t' + status + '\n';
     };
     for (const CalendarEvent &event : calendar.events) {
-        if (event.last < calendar.today)
-            continue;
         const QString title =
             event.note.isEmpty() ? event.title : event.title + QStringLiteral(" — ") + event.note;
+        // An obligation still owed past its window: due on the export's day.
+        const bool owed = event.owedUntil.isValid() && calendar.today <= event.owedUntil;
+        if (event.last < calendar.today && owed) {
+            line(title + QStringLiteral(" — à faire dès que possible (délai dépassé le ") +
+                     event.last.addDays(1).toString(QStringLiteral("dd/MM/yyyy")) + u')',
+                 calendar.today, AgeSpanText(calendar.start, event.first, event.last), "");
+            continue;
+        }
+        if (event.last < calendar.today)
+            continue;
         QString description = AgeSpanText(calendar.start, event.first, event.last);
         if (event.first != event.last)
             description += QStringLiteral(" ; à faire avant le ") +
@@ -100,6 +108,7 @@ private slots:
     void readBackByAnIndependentParser();
     void pastStepsAreLeftOut_data();
     void pastStepsAreLeftOut();
+    void lateObligationsAreDueOnTheExportDay();
     void aRedatingReplacesInsteadOfDuplicating();
     void identifiersBelongToOnePatient();
     void theTimeZoneMovesNoDate();
@@ -139,32 +148,64 @@ void TestCalendarFile::readBackByAnIndependentParser() {
 void TestCalendarFile::pastStepsAreLeftOut_data() {
     QTest::addColumn<QDate>("today");
     QTest::addColumn<int>("left"); // steps over before that day
+    QTest::addColumn<int>("late"); // obligations still owed, their window over
     // Start 4 October 2026. At 2+0 nothing is over; at 18+0 (25 January 2027) the
-    // first visit and the early interview (to 3 January), the first-trimester
-    // scan (to 26 December), the declaration (the day before 15+0, 2 January)
-    // and the serum markers' window (to 17+6, 23 January) are; past the term
-    // and the postnatal steps, everything is.
-    QTest::newRow("the start") << QDate(2026, 10, 4) << 0;
-    QTest::newRow("18+0") << QDate(2027, 1, 25) << 5;
-    QTest::newRow("after everything") << QDate(2027, 10, 1) << -1;
+    // first-trimester scan (to 26 December) and the serum markers' window (to
+    // 17+6, 23 January) are; the first visit (to 3 January) and the declaration
+    // (the day before 15+0, 2 January) are late, still owed; the early interview
+    // runs to the day before the term (3 July). Past 42+6 (17 July) and the
+    // postnatal steps, everything is over.
+    QTest::newRow("the start") << QDate(2026, 10, 4) << 0 << 0;
+    QTest::newRow("18+0") << QDate(2027, 1, 25) << 2 << 2;
+    QTest::newRow("after everything") << QDate(2027, 10, 1) << -1 << 0;
+}
+
+void TestCalendarFile::lateObligationsAreDueOnTheExportDay() {
+    // A first visit at 20+0 (7 February 2027; start 4 October 2026): the first
+    // prenatal visit was due by 3 January, the declaration by 2 January. Neither
+    // was done; both are in the file, due on the export's day, and say since
+    // when they are late. The early prenatal interview runs to the birth.
+    const QDate today(2027, 2, 7);
+    const CalendarExport calendar = exportOf(QDate(2026, 10, 4), {}, "d:k", today);
+    const QString ics =
+        QString::fromUtf8(CalendarIcs(calendar)).replace(QStringLiteral("\r\n "), QString());
+    const auto dueToday = [&ics](const QString &summary) {
+        const qsizetype at = ics.indexOf(QStringLiteral("SUMMARY:") + summary);
+        const qsizetype begin = ics.lastIndexOf(QStringLiteral("BEGIN:VEVENT"), at);
+        return at > 0 && ics.indexOf(QStringLiteral("DTSTART;VALUE=DATE:20270207"), begin) < at &&
+               ics.indexOf(QStringLiteral("DTSTART;VALUE=DATE:20270207"), begin) > begin;
+    };
+    QVERIFY(dueToday(QStringLiteral("Consultation prénatale 1 (avant la fin du 3e mois) — à "
+                                    "faire dès que possible (délai dépassé le 04/01/2027)")));
+    QVERIFY(dueToday(QStringLiteral("Déclaration de grossesse (au plus tard) — à faire dès que "
+                                    "possible (délai dépassé le 03/01/2027)")));
+    QVERIFY(ics.contains(QStringLiteral("SUMMARY:Entretien prénatal précoce — obligatoire\\, "
+                                        "proposé dès la déclaration")));
+    QVERIFY(!ics.contains(QStringLiteral("(passé)")));
 }
 
 void TestCalendarFile::pastStepsAreLeftOut() {
     QFETCH(QDate, today);
     QFETCH(int, left);
+    QFETCH(int, late);
     const QDate start(2026, 10, 4);
     const CalendarExport calendar = exportOf(start, {}, "d:k", today);
     int over = 0;
-    for (const CalendarEvent &event : calendar.events)
+    int owed = 0;
+    for (const CalendarEvent &event : calendar.events) {
         over += event.pastOn(today);
+        owed += event.lateOn(today);
+    }
     QCOMPARE(over, left < 0 ? int(calendar.events.size()) : left);
+    QCOMPARE(owed, late);
     QTemporaryDir temp;
     QVERIFY(temp.isValid());
     QString errors;
     const QStringList uids = readBack(calendar, temp.filePath(QStringLiteral("c.ics")), &errors);
     QVERIFY2(!uids.isEmpty() || over == calendar.events.size(), qPrintable(errors));
     // The declaration's day itself is still to come, not over.
-    const CalendarEvent oneDay{QString(), QString(), today, today, false, false, QString()};
+    const CalendarEvent oneDay{QString(), QString(), today,     today,
+                               false,     false,     QString(), QDate()};
     QVERIFY(!oneDay.pastOn(today));
 }
 

@@ -174,7 +174,10 @@ void TestSheetPage::pdfHoldsTheSheet() {
             std::find_if(calendarLines.cbegin(), calendarLines.cend(),
                          [&event](const QString &l) { return l.contains(event.title); });
         QVERIFY2(line != calendarLines.cend(), qPrintable(event.title));
-        QVERIFY2(line->contains(LongDateText(event.first)), qPrintable(*line));
+        // A long title (a late obligation's) wraps: its row spans a few lines.
+        const QString row =
+            QStringList(calendarLines.mid(line - calendarLines.cbegin(), 3)).join(u'\n');
+        QVERIFY2(row.contains(LongDateText(event.first)), qPrintable(row));
     }
 }
 

@@ -4,6 +4,8 @@
 #include "intergrowth.h"
 #include "recalculation.h"
 
+#include <cstdlib>
+
 namespace tavelor {
 
 std::optional<QDate> DatingSheet::scanStart() const {
@@ -124,6 +126,28 @@ DatingSheet sheetFor(const DatingInputs &inputs) {
             hc.start = StartForAge(inputs.scanDate, {*days});
         }
         sheet.hc = hc;
+    }
+    // A length and a head circumference of the same embryo check each other: the
+    // length's age by the reference formula, or by INTERGROWTH-21st (2014) up to
+    // 95 mm where the reference stops at 84 mm, against the head's (INTERGROWTH-
+    // 21st 2016). Further apart than a measurement may differ from a reliable last
+    // period at that age (ACOG Committee Opinion 700, 2017, Table 1), one of them
+    // is wrong: nothing is dated until it is mended.
+    if (sheet.lcc && sheet.hc && sheet.hc->inDomain) {
+        const DatingFormula &intergrowth = Formula(DatingFormula::Id::Intergrowth);
+        std::optional<int> lengthDays;
+        if (datableLength && reference.covers(*sheet.lcc))
+            lengthDays = referenceDays;
+        else if (intergrowth.covers(*sheet.lcc))
+            lengthDays = intergrowth.days(*sheet.lcc);
+        if (lengthDays) {
+            const int gap = std::abs(sheet.hc->daysAtScan - *lengthDays);
+            if (gap > ThresholdAt(GestationalAge{*lengthDays}).days) {
+                sheet.measurementsGapDays = gap;
+                sheet.table = EmptyDatesTable();
+                return sheet;
+            }
+        }
     }
     // The length dates up to 84 mm; beyond, or without one, the head does.
     if (sheet.hc && !datableLength)

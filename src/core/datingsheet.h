@@ -140,6 +140,9 @@ struct DatingSheet {
     std::array<FormulaReading, 3> readings;      // in the order of DatingFormulas()
     std::optional<HeadCircumferenceReading> hc;  // when one was measured
     DatingMeasure measure = DatingMeasure::None; // the length, or the head beyond 84 mm
+    // A length and a head circumference that date the embryo further apart than
+    // the threshold of its age (days): nothing is retained until one is mended.
+    std::optional<int> measurementsGapDays;
     DatingDecision decision;
     // Of the retained start; empty (and the table blank) when none is retained.
     QDate term;

@@ -207,6 +207,9 @@ QString thresholdText(const DatingDecision &decision) {
 } // namespace
 
 QString ReasonText(const DatingSheet &sheet) {
+    // The measurements to be checked say so below the tabs: no rule applied.
+    if (sheet.measurementsGapDays)
+        return QStringLiteral("Mesures à vérifier : aucune datation retenue.");
     const DatingDecision &decision = sheet.decision;
     const QString gap = daysText(decision.gapDays);
     const QString unreliable =
@@ -315,6 +318,10 @@ QString NoticeText(const DatingSheet &sheet) {
 
 QStringList WarningTexts(const DatingSheet &sheet) {
     QStringList warnings;
+    if (sheet.measurementsGapDays)
+        warnings << QStringLiteral("LCC et périmètre céphalique discordants (%1) : vérifier les "
+                                   "mesures")
+                        .arg(daysText(*sheet.measurementsGapDays));
     if (sheet.termExceededToday())
         warnings << QStringLiteral(
                         "Terme dépassé : déclenchement au plus tard à %1 SA (CNGOF 2011)")

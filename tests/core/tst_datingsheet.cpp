@@ -50,6 +50,8 @@ private slots:
     void refusalTexts();
     void warnings_data();
     void warnings();
+    void aLengthAndAHeadThatDisagree_data();
+    void aLengthAndAHeadThatDisagree();
 };
 
 void TestDatingSheet::publishedValues_data() {
@@ -321,6 +323,50 @@ void TestDatingSheet::warnings() {
     QCOMPARE(AgeTodayText(sheet.wisser().daysToday).isEmpty(), !ageShown);
     // The dates themselves are still given: they do not depend on today.
     QVERIFY(sheet.wisser().start.isValid());
+}
+
+void TestDatingSheet::aLengthAndAHeadThatDisagree_data() {
+    QTest::addColumn<double>("lcc");
+    QTest::addColumn<double>("hc");
+    QTest::addColumn<int>("reference");
+    QTest::addColumn<int>("gap"); // days; 0: they agree
+    // Worked with Python from the published equations (days, nearest):
+    // INTERGROWTH-21st CRL (Papageorghiou 2014), 40.9041 + 3.21585 sqrt(CRL) +
+    // 0.348956 CRL: 90 mm is 102.8, 103 days (14+5), where Robinson stops at 84 mm;
+    // INTERGROWTH-21st HC (Papageorghiou 2016), exp(0.05970 (ln HC)^2 +
+    // 0.000000006409 HC^3 + 3.3258): 175 mm is 141.5, 142 days; 39 days apart,
+    // beyond the 7 days of 9+0 to 15+6 (ACOG 2017). Robinson, 8.052 sqrt(CRL) +
+    // 23.73: 80 mm is 95.7 days; HC 100 mm is 99.3, 99 days: within 7 days.
+    const int robinson = int(DatingFormula::Id::Robinson);
+    QTest::newRow("LCC 90, HC 175: 39 days apart") << 90.0 << 175.0 << robinson << 39;
+    QTest::newRow("LCC 80, HC 100: they agree") << 80.0 << 100.0 << robinson << 0;
+    // Beyond 95 mm no length dates: nothing to compare.
+    QTest::newRow("LCC 100, HC 175") << 100.0 << 175.0 << robinson << 0;
+}
+
+void TestDatingSheet::aLengthAndAHeadThatDisagree() {
+    QFETCH(double, lcc);
+    QFETCH(double, hc);
+    QFETCH(int, reference);
+    QFETCH(int, gap);
+    const DatingSheet sheet = Inputs(lcc, Today, Today)
+                                  .reference(DatingFormula::Id(reference))
+                                  .headCircumference(hc)
+                                  .lastPeriod(Today.addDays(-100))
+                                  .sheet();
+    const QString said =
+        QStringLiteral("LCC et périmètre céphalique discordants (%1 jours) : vérifier les mesures")
+            .arg(gap);
+    if (gap) {
+        // Nothing retained, not even the last period, until a measurement is mended.
+        QCOMPARE(sheet.measurementsGapDays.value_or(0), gap);
+        QVERIFY(!sheet.retained());
+        QVERIFY(WarningTexts(sheet).contains(said));
+    } else {
+        QVERIFY(!sheet.measurementsGapDays);
+        QVERIFY(sheet.retained());
+        QVERIFY(!WarningTexts(sheet).join(u'\n').contains(QStringLiteral("discordants")));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDatingSheet)

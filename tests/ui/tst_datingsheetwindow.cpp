@@ -1281,11 +1281,13 @@ void TestDatingSheetWindow::lengthsTypedAsMeasured() {
 }
 
 void TestDatingSheetWindow::theHeadCircumferenceDatesBeyond84mm() {
-    m_fx->scroll()->setValue(90);
+    // 100 mm: beyond every length formula, so the head circumference dates alone
+    // (a length still within INTERGROWTH-21st's 95 mm would be checked against it).
+    m_fx->scroll()->setValue(100);
     DatingSheetWindow *sheet = openSheet();
     QVERIFY(sheet);
     const SheetControls controls = m_fx->sheet();
-    // 90 mm cannot date: the sheet asks for the head circumference.
+    // 100 mm cannot date: the sheet asks for the head circumference.
     QVERIFY(!sheet->sheet());
     QVERIFY(controls.warnings()->text().contains(
         QStringLiteral("Au-delà de 84 mm, la datation se fait sur le périmètre céphalique")));
@@ -1306,7 +1308,7 @@ void TestDatingSheetWindow::theHeadCircumferenceDatesBeyond84mm() {
              QStringLiteral("PC INTERGROWTH-21st (2016)"));
     // The length lies at 19+6, past the size standard's 15+0.
     QCOMPARE(controls.centile()->text().replace(u'\n', u' '),
-             QStringLiteral("LCC 90,0 mm à 19 SA + 6 j : hors domaine INTERGROWTH-21st PC 170,0 "
+             QStringLiteral("LCC 100,0 mm à 19 SA + 6 j : hors domaine INTERGROWTH-21st PC 170,0 "
                             "mm : 19 SA + 6 j par INTERGROWTH-21st (2016), datation sur cette "
                             "mesure"));
     QApplication::clipboard()->clear();
@@ -1318,6 +1320,16 @@ void TestDatingSheetWindow::theHeadCircumferenceDatesBeyond84mm() {
     QVERIFY(!sheet->sheet());
     QVERIFY(controls.retainedReason()->text().startsWith(
         QStringLiteral("PC hors du domaine INTERGROWTH-21st (14+0 à 25+6 SA)")));
+    // A length of 90 mm (103 days by INTERGROWTH-21st) with a head of 175 mm (142
+    // days): one of them is wrong, and nothing is retained until it is mended.
+    controls.lcc()->setValue(90);
+    controls.hc()->setValue(175);
+    QVERIFY(!sheet->sheet());
+    QVERIFY(controls.warnings()->text().contains(QStringLiteral(
+        "LCC et périmètre céphalique discordants (39 jours) : vérifier les mesures")));
+    QVERIFY(controls.warnings()->isVisible());
+    controls.hc()->setNumber(std::nullopt);
+    QVERIFY(!controls.warnings()->text().contains(QStringLiteral("discordants")));
 }
 
 void TestDatingSheetWindow::twinsByChorionicity_data() {

@@ -116,13 +116,24 @@ QList<CalendarEvent> PregnancyCalendar(QDate start, const CalendarInputs &inputs
     const MaternityLeave leave = MaternityLeaveFor(inputs.embryos, inputs.children);
     add(key("conge-prenatal"), QStringLiteral("Congé prénatal"), AddWeeks(term, -leave.weeksBefore),
         dayBefore(term));
-    add(key("conge-postnatal"), QStringLiteral("Congé postnatal"), term,
-        dayBefore(AddWeeks(term, leave.weeksAfter)))
-        .note = QStringLiteral("à compter de la naissance");
+    // After the birth: from the term for one fetus; for twins from the planned
+    // birth, whose window the note gives.
+    const QString afterBirth =
+        planned ? QStringLiteral("à compter de la naissance (prévue du %1 au %2)")
+                      .arg(ShortDateText(birth), ShortDateText(latestBirth))
+                : QStringLiteral("à compter de la naissance");
+    const auto postnatalLeave = [&] {
+        add(key("conge-postnatal"), QStringLiteral("Congé postnatal"), birth,
+            dayBefore(AddWeeks(birth, leave.weeksAfter)))
+            .note = afterBirth;
+    };
+    if (!planned)
+        postnatalLeave();
 
     if (planned) {
         add(key("naissance-programmee"), QStringLiteral("Naissance programmée"), birth,
             latestBirth);
+        postnatalLeave();
         const bool monochorionic = inputs.chorionicity != Chorionicity::Dichorionic;
         const int every = monochorionic ? 2 : 4;
         // Undetermined chorionicity is followed as monochorionic; the sheet says so.
@@ -135,12 +146,30 @@ QList<CalendarEvent> PregnancyCalendar(QDate start, const CalendarInputs &inputs
             .note = QStringLiteral("déclenchement au plus tard à 42+6 SA");
         add(key("terme"), QStringLiteral("Terme prévu"), term, term);
     }
+    const QString selon = planned ? afterBirth : QStringLiteral("selon la date de naissance");
     add(key("examen-postnatal"), QStringLiteral("Examen postnatal"), birth,
         dayBefore(AddWeeks(birth, 8)))
-        .note = QStringLiteral("selon la date de naissance");
+        .note = selon;
     add(key("entretien-postnatal"), QStringLiteral("Entretien postnatal précoce"),
         AddWeeks(birth, 4), dayBefore(AddWeeks(birth, 8)))
-        .note = QStringLiteral("selon la date de naissance");
+        .note = selon;
+
+    if (planned) {
+        // Twins born early: a step of the pregnancy that would start after the
+        // planned birth's window has no place; one that runs past it ends with it.
+        const auto afterTheBirth = [](const CalendarEvent &event) {
+            return event.key.endsWith(QLatin1String("-postnatal"));
+        };
+        QList<CalendarEvent> kept;
+        for (CalendarEvent &event : events) {
+            if (!afterTheBirth(event) && event.first > latestBirth)
+                continue;
+            if (!afterTheBirth(event) && event.last > latestBirth)
+                event.last = latestBirth;
+            kept.append(event);
+        }
+        events = kept;
+    }
 
     std::stable_sort(
         events.begin(), events.end(),

@@ -154,16 +154,22 @@ void TestPregnancyCalendar::maternityLeave() {
     QCOMPARE(leave.weeksBefore, before);
     QCOMPARE(leave.weeksAfter, after);
     const QDate ddg(2026, 10, 4);
-    // Two rows: before the term, and from it (from the actual birth).
+    // Two rows: before the term, and from it (from the actual birth). Twins (whose
+    // chorionicity is not known yet) are born from 36+0 (30 May 2027, DDG + 34
+    // weeks), before the term of 4 July: their leave before the birth ends with
+    // the planned birth's window (37+6, 12 June) and the leave after it counts
+    // from the window's first day.
     const QDate term = TermDate(ddg);
+    const QDate birth = embryos > 1 ? QDate(2027, 5, 30) : term;
+    const QDate lastBefore = embryos > 1 ? QDate(2027, 6, 12) : term.addDays(-1);
     int rows = 0;
     for (const CalendarEvent &event : PregnancyCalendar(ddg, embryos, children)) {
         if (event.key == QLatin1String("conge-prenatal")) {
             QCOMPARE(event.first.daysTo(term), 7 * before);
-            QCOMPARE(event.last, term.addDays(-1));
+            QCOMPARE(event.last, lastBefore);
             ++rows;
         } else if (event.key == QLatin1String("conge-postnatal")) {
-            QCOMPARE(event.first, term);
+            QCOMPARE(event.first, birth);
             QCOMPARE(event.first.daysTo(event.last) + 1, 7 * after);
             ++rows;
         }

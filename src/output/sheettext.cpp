@@ -70,6 +70,7 @@ QList<SheetFact> SheetFacts(const SheetDocument &document) {
     };
     if (in.twins) {
         facts.append({QStringLiteral("LCC du 2e embryon"), mm(in.secondLcc)});
+        facts.append({QStringLiteral("Chorionicité"), ChorionicityText(in.chorionicity)});
         if (sheet.discordancePercent)
             facts.append(
                 {QStringLiteral("Discordance"), DiscordanceText(*sheet.discordancePercent)});

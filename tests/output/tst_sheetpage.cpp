@@ -407,6 +407,12 @@ void TestSheetPage::theCalendarOnPageTwo() {
         poppler(QStringLiteral("pdftotext"),
                 {QStringLiteral("-l"), QStringLiteral("1"), path, QStringLiteral("-")});
     QVERIFY(first.contains(QStringLiteral("Patiente : DUPONT Marie")));
+    // Page 1 and the clipboard name the twins' chorionicity.
+    QVERIFY2(first.contains(QStringLiteral("Chorionicité")) &&
+                 first.contains(QStringLiteral("Non déterminée")),
+             qPrintable(first));
+    QVERIFY(SheetPlainText(document).contains(QStringLiteral("Chorionicité")));
+    QVERIFY(SheetPlainText(document).contains(QStringLiteral("Non déterminée")));
 }
 
 void TestSheetPage::onlyThePagesAsked_data() {

@@ -7,9 +7,11 @@
 #include <QCryptographicHash>
 #include <QIODevice>
 #include <QRandomGenerator>
+#include <QTimeZone>
 
 #include <libical/ical.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <memory>
@@ -75,10 +77,40 @@ QString titleOf(const CalendarEvent &event) {
 } // namespace
 
 QByteArray PregnancyKey(const QString &patient, const QByteArray &drawn) {
-    const QString name = patient.simplified().toCaseFolded();
+    // Letters and digits only, without their accents, case folded: the name as
+    // it is typed once with accents and once without is one patient.
+    QString name;
+    for (const QChar c : patient.normalized(QString::NormalizationForm_KD))
+        if (c.isLetterOrNumber())
+            name += c.toCaseFolded();
     if (name.isEmpty())
         return "d:" + drawn;
     return "p:" + digest("tavelor-patient/" + name.toUtf8());
+}
+
+QList<CalendarEvent> StepsThatDoNotApply(const QList<CalendarEvent> &calendar, QDate start,
+                                         int children) {
+    QList<CalendarEvent> others;
+    const auto applies = [&calendar](const QString &key) {
+        return std::any_of(calendar.begin(), calendar.end(),
+                           [&key](const CalendarEvent &event) { return event.key == key; });
+    };
+    QList<CalendarInputs> every{{1, Chorionicity::Undetermined, children}};
+    for (const Chorionicity chorionicity : Chorionicities)
+        every.append({2, chorionicity, children});
+    for (const CalendarInputs &inputs : every)
+        for (const CalendarEvent &event : PregnancyCalendar(start, inputs))
+            if (!applies(event.key) &&
+                std::none_of(others.begin(), others.end(), [&event](const CalendarEvent &other) {
+                    return other.key == event.key;
+                }))
+                others.append(event);
+    return others;
+}
+
+int SequenceAt(const QDateTime &stamp) {
+    const QDateTime epoch(QDate(2026, 1, 1), QTime(0, 0), QTimeZone::utc());
+    return int(std::max<qint64>(0, epoch.secsTo(stamp) / 60));
 }
 
 QByteArray DrawPregnancyKey() {
@@ -122,10 +154,16 @@ QByteArray CalendarIcs(const CalendarExport &calendar) {
                          AgeSpanText(calendar.start, event.last, event.last)));
     }
     for (const CalendarEvent &event : calendar.cancelled) {
-        icalcomponent *vevent = dayEvent(calendar, uidFor(calendar.pregnancyKey, event.key),
-                                         event.first, titleOf(event), QString());
-        icalcomponent_add_property(vevent, icalproperty_new_status(ICAL_STATUS_CANCELLED));
-        icalcomponent_add_component(file.get(), vevent);
+        const auto cancel = [&](const QString &key, const QString &summary) {
+            icalcomponent *vevent = dayEvent(calendar, uidFor(calendar.pregnancyKey, key),
+                                             event.first, summary, QString());
+            icalcomponent_add_property(vevent, icalproperty_new_status(ICAL_STATUS_CANCELLED));
+            icalcomponent_add_component(file.get(), vevent);
+        };
+        cancel(event.key, titleOf(event));
+        if (event.deadline && event.first != event.last)
+            cancel(event.key + QStringLiteral("/dernier-jour"),
+                   titleOf(event) + QStringLiteral(" : dernier jour"));
     }
     char *text = icalcomponent_as_ical_string_r(file.get());
     QByteArray ics(text);

@@ -13,9 +13,10 @@
 namespace tavelor {
 
 // What identifies one patient's pregnancy in her calendar, never her name: a
-// digest of the typed name when there is one, else a key drawn when the sheet
-// opened. The same patient keeps her events across re-datings and re-exports;
-// two patients with the same start of pregnancy do not share them.
+// digest of the typed name folded (case, accents, blanks and punctuation, so
+// that "Élodie L'Hôte-Dupré" and "elodie l hote dupre" are one patient) when
+// there is one, else a key drawn when the sheet opened. The same patient keeps
+// her events across re-datings, re-exports and runs of the program.
 QByteArray PregnancyKey(const QString &patient, const QByteArray &drawn);
 // A fresh key for a sheet with no name typed.
 QByteArray DrawPregnancyKey();
@@ -27,11 +28,21 @@ struct CalendarExport {
     QDate today;     // steps over before it are left out
     QDateTime stamp; // DTSTAMP
     QByteArray pregnancyKey;
-    int sequence = 0; // RFC 5545 SEQUENCE: one more at each export of the same pregnancy
-    // Steps an earlier export gave that no longer apply (twins dated again as one
-    // fetus): sent again as cancelled, so that a calendar drops them.
+    int sequence = 0; // RFC 5545 SEQUENCE: grows with time, so a later export wins
+    // Every step of the follow-up that does not apply to this pregnancy (twin
+    // steps for one fetus, the term for twins, steps after twins' planned birth):
+    // sent as cancelled, so that whatever an earlier export put in the patient's
+    // calendar, in any run of the program, is dropped. Nothing is remembered.
     QList<CalendarEvent> cancelled;
 };
+
+// The steps of the whole follow-up, for any number of fetuses and chorionicity,
+// that are not in calendar.
+QList<CalendarEvent> StepsThatDoNotApply(const QList<CalendarEvent> &calendar, QDate start,
+                                         int children);
+// The export's SEQUENCE: minutes since 1 January 2026 (UTC), so that an export
+// made later, in any run, replaces an earlier one.
+int SequenceAt(const QDateTime &stamp);
 
 // The pregnancy's calendar as an iCalendar file (RFC 5545), for any phone or
 // desktop calendar: each step still to come is one transparent all-day event on

@@ -19,7 +19,6 @@ SheetExports::SheetExports(Services &services)
 
 void SheetExports::newDating() {
     m_drawnKey = DrawPregnancyKey();
-    m_exported.clear();
 }
 
 std::optional<QString> SheetExports::print(const SheetDocument &document) {
@@ -94,22 +93,17 @@ std::optional<QString> SheetExports::exportPdf(const SheetDocument &document) {
 
 std::optional<QString> SheetExports::exportCalendar(const SheetDocument &document) {
     const DatingSheet &sheet = document.sheet;
-    CalendarExport calendar{sheet.calendar,
-                            sheet.decision.start,
-                            sheet.today,
-                            QDateTime(m_services.clock.Today(), m_services.clock.CurrentTime()),
-                            PregnancyKey(document.patient, m_drawnKey),
-                            0,
-                            {}};
-    const Exported before = m_exported.value(calendar.pregnancyKey);
-    calendar.sequence = before.sequence + (before.events.isEmpty() ? 0 : 1);
-    for (const CalendarEvent &old : before.events) {
-        const bool stillThere =
-            std::any_of(sheet.calendar.begin(), sheet.calendar.end(),
-                        [&old](const CalendarEvent &event) { return event.key == old.key; });
-        if (!stillThere)
-            calendar.cancelled.append(old);
-    }
+    const QDateTime stamp(m_services.clock.Today(), m_services.clock.CurrentTime());
+    // Nothing is remembered between exports: each one carries the whole follow-up,
+    // what does not apply cancelled, and a SEQUENCE that grows with time.
+    const CalendarExport calendar{
+        sheet.calendar,
+        sheet.decision.start,
+        sheet.today,
+        stamp,
+        PregnancyKey(document.patient, m_drawnKey),
+        SequenceAt(stamp),
+        StepsThatDoNotApply(sheet.calendar, sheet.decision.start, sheet.inputs.childrenInHome)};
     const std::optional<QString> path =
         SaveAs(m_services.fileDialogs, m_services.messageBoxes,
                {QStringLiteral("Exporter le calendrier"), SuggestedIcsName(document),
@@ -118,8 +112,6 @@ std::optional<QString> SheetExports::exportCalendar(const SheetDocument &documen
                 QStringLiteral("Exporter le calendrier"), [&calendar](const QString &to) {
                     return WriteCalendarIcs(calendar, to);
                 }});
-    if (path)
-        m_exported.insert(calendar.pregnancyKey, {calendar.sequence, sheet.calendar});
     return savedAs(path, QStringLiteral("Calendrier enregistré : "));
 }
 

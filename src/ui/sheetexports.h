@@ -5,7 +5,6 @@
 #include "services/services.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -19,7 +18,7 @@ class SheetExports {
 public:
     explicit SheetExports(Services &services);
 
-    // A new dating: a new key for a nameless patient's calendar, nothing exported.
+    // A new dating: a new key for a nameless patient's calendar.
     void newDating();
 
     std::optional<QString> print(const SheetDocument &document);
@@ -28,15 +27,8 @@ public:
     QString copy(const SheetDocument &document);
 
 private:
-    // What a calendar export of one pregnancy gave, to cancel what no longer applies.
-    struct Exported {
-        int sequence = 0;
-        QList<CalendarEvent> events;
-    };
-
     Services &m_services;
     QByteArray m_drawnKey;
-    QHash<QByteArray, Exported> m_exported;
 };
 
 } // namespace tavelor

@@ -253,6 +253,14 @@ void TestCalendarFile::identifiersBelongToOnePatient() {
     const QByteArray marie = PregnancyKey(QStringLiteral("DUPONT Marie"), "x");
     // The name as typed again, spaces and case aside: the same patient.
     QCOMPARE(PregnancyKey(QStringLiteral("  dupont   MARIE "), "y"), marie);
+    // Accents, apostrophes and hyphens aside too.
+    QCOMPARE(PregnancyKey(QStringLiteral("Élodie L'Hôte-Dupré"), "x"),
+             PregnancyKey(QStringLiteral("elodie l hote dupre"), "y"));
+    QVERIFY(PregnancyKey(QStringLiteral("Élodie L'Hôte-Dupré"), "x") != marie);
+    // A later export, in any run, carries a greater SEQUENCE.
+    const QDateTime now(QDate(2026, 12, 14), QTime(9, 30), QTimeZone::utc());
+    QCOMPARE(SequenceAt(now), (347 * 24 + 9) * 60 + 30); // 347 days into 2026
+    QVERIFY(SequenceAt(now.addSecs(60)) > SequenceAt(now));
     const QByteArray other = PregnancyKey(QStringLiteral("MARTIN Julie"), "x");
     QVERIFY(marie != other);
     QVERIFY(!marie.contains("DUPONT") && !marie.toLower().contains("dupont"));

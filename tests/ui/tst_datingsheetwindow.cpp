@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
+#include <QMap>
 #include <QMimeData>
 #include <QPdfWriter>
 #include <QTemporaryDir>
@@ -1085,13 +1086,17 @@ void TestDatingSheetWindow::exportTheCalendar() {
     const QStringList lines = QString::fromUtf8(content)
                                   .replace(QStringLiteral("\r\n "), QString())
                                   .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    // One event a step still to come, one more on a deadline's last day.
+    // One event a step still to come, one more on a deadline's last day; the
+    // steps of the follow-up that do not apply to one fetus are there cancelled.
     qsizetype expected = 0;
     for (const CalendarEvent &step : sheet->sheet()->calendar)
         expected += step.pastOn(QDate(2026, 12, 13))
                         ? 0
                         : 1 + (step.deadline && step.first != step.last ? 1 : 0);
-    QCOMPARE(lines.count(QStringLiteral("BEGIN:VEVENT")), expected);
+    QCOMPARE(lines.count(QStringLiteral("BEGIN:VEVENT")) -
+                 lines.count(QStringLiteral("STATUS:CANCELLED")),
+             expected);
+    QVERIFY(lines.contains(QStringLiteral("SUMMARY:Naissance programmée")));
     const qsizetype term = lines.indexOf(QStringLiteral("SUMMARY:Terme prévu"));
     QVERIFY(term > 0);
     QStringList event;
@@ -1391,37 +1396,84 @@ void TestDatingSheetWindow::twinsByChorionicity() {
 }
 
 void TestDatingSheetWindow::aCalendarExportedAgainCancelsWhatNoLongerApplies() {
-    // Twins exported, then one fetus: the second file cancels the twins' steps.
+    // Twins exported; the program is closed; later a new sheet for the same
+    // patient, her name typed without its accents, dated as one fetus. Nothing
+    // was remembered, yet the second file cancels every twin step the first put
+    // in her calendar, under the same identifiers, and wins by its SEQUENCE.
     QTemporaryDir temp;
     QVERIFY(temp.isValid());
     DatingSheetWindow *sheet =
         openForExports(temp, {QStringLiteral("a.ics"), QStringLiteral("b.ics")});
     QVERIFY(sheet);
     const SheetControls controls = m_fx->sheet();
+    // Set whole: the test keyboard types ASCII only.
+    controls.patient()->setText(QStringLiteral("Élodie L'Hôte-Dupré"));
     controls.twins()->setChecked(true);
     sheet->ExportCalendar();
-    controls.twins()->setChecked(false);
+    m_fx->fakes.boxes.answer = BoxAnswer::Yes;
+    sheet->close();
+    m_fx.reset(); // the program ends: nothing of the first export is kept
+    m_fx = std::make_unique<WindowFixture>();
+    QVERIFY(m_fx->showAndActivate());
+    m_fx->fakes.clock.time = QTime(14, 8, 9); // a minute later
+    sheet = openForExports(temp, {QStringLiteral("b.ics")});
+    QVERIFY(sheet);
+    QTest::keyClick(m_fx->sheet().lcc(), Qt::Key_P, Qt::AltModifier);
+    QTest::keyClicks(m_fx->sheet().patient(), QStringLiteral("elodie l hote dupre"));
     sheet->ExportCalendar();
-    QFile first(temp.filePath(QStringLiteral("a.ics")));
-    QFile second(temp.filePath(QStringLiteral("b.ics")));
-    QVERIFY(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly));
-    const QByteArray a = first.readAll();
-    const QByteArray b = second.readAll();
-    QVERIFY(a.contains("SUMMARY:Naissance programmée") && a.contains("SEQUENCE:0"));
-    QVERIFY(b.contains("STATUS:CANCELLED") && b.contains("SEQUENCE:1"));
-    QVERIFY(b.contains("SUMMARY:Terme prévu"));
-    // The same identifier for a step both files hold.
-    const auto uidOf = [](const QByteArray &ics, const QByteArray &summary) {
-        const QList<QByteArray> lines = QByteArray(ics).replace("\r\n ", "").split('\n');
-        for (qsizetype i = 0; i < lines.size(); ++i)
-            if (lines[i].trimmed() == "SUMMARY:" + summary)
-                for (qsizetype j = i; j >= 0; --j)
-                    if (lines[j].startsWith("UID:"))
-                        return lines[j].trimmed();
-        return QByteArray();
+
+    // Each event's UID, SUMMARY, STATUS and SEQUENCE, as a calendar reads them.
+    struct Event {
+        QByteArray summary;
+        bool cancelled = false;
+        int sequence = -1;
     };
-    QVERIFY(!uidOf(a, "Échographie du 3e trimestre").isEmpty());
-    QCOMPARE(uidOf(a, "Échographie du 3e trimestre"), uidOf(b, "Échographie du 3e trimestre"));
+    const auto eventsOf = [&temp](const char *name) {
+        QFile file(temp.filePath(QString::fromLatin1(name)));
+        QMap<QByteArray, Event> events;
+        if (!file.open(QIODevice::ReadOnly))
+            return events;
+        QByteArray uid;
+        Event event;
+        for (const QByteArray &raw : file.readAll().replace("\r\n ", "").split('\n')) {
+            const QByteArray line = raw.trimmed();
+            if (line.startsWith("UID:"))
+                uid = line.mid(4);
+            else if (line.startsWith("SUMMARY:"))
+                event.summary = line.mid(8);
+            else if (line == "STATUS:CANCELLED")
+                event.cancelled = true;
+            else if (line.startsWith("SEQUENCE:"))
+                event.sequence = line.mid(9).toInt();
+            else if (line == "END:VEVENT") {
+                events.insert(uid, event);
+                event = Event();
+            }
+        }
+        return events;
+    };
+    const QMap<QByteArray, Event> a = eventsOf("a.ics");
+    const QMap<QByteArray, Event> b = eventsOf("b.ics");
+    QVERIFY(!a.isEmpty() && !b.isEmpty());
+    int twinSteps = 0;
+    for (auto it = a.cbegin(); it != a.cend(); ++it) {
+        if (it->cancelled)
+            continue;
+        // Every event the first file put in her calendar is in the second, under
+        // the same identifier, with a greater SEQUENCE.
+        QVERIFY2(b.contains(it.key()), it->summary.constData());
+        QVERIFY(b[it.key()].sequence > it->sequence);
+        const bool twins = it->summary.startsWith("Naissance programmée") ||
+                           it->summary.startsWith("Échographie de surveillance gémellaire");
+        twinSteps += twins;
+        if (twins)
+            QVERIFY2(b[it.key()].cancelled, it->summary.constData());
+    }
+    QVERIFY(twinSteps >= 5); // the planned birth and the twin scans
+    // The term, cancelled for twins, is confirmed for one fetus.
+    const auto term = std::find_if(
+        b.cbegin(), b.cend(), [](const Event &event) { return event.summary == "Terme prévu"; });
+    QVERIFY(term != b.cend() && !term->cancelled);
 }
 
 void TestDatingSheetWindow::closingAfterEntriesAsksFirst_data() {

@@ -211,30 +211,37 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// Tavelor and a bare window started alternately, so both meet the same machine
-// state; medians of the runs.
-void BM_StartupSideBySide(benchmark::State &state) {
+// Two kinds of child started alternately, so both meet the same machine state;
+// the medians of their start-up times and peak memories, by kind.
+bool runAlternately(benchmark::State &state, const std::string &first, const std::string &second,
+                    std::map<std::string, double> &medianMs,
+                    std::map<std::string, double> &medianKb) {
     std::map<std::string, std::vector<double>> times, peaks;
     int round = 0;
     for (auto _ : state) {
-        const bool tavelorFirst = round++ % 2 == 0;
-        for (const std::string kind :
-             {tavelorFirst ? "tavelor" : "bare", tavelorFirst ? "bare" : "tavelor"}) {
+        const bool inOrder = round++ % 2 == 0;
+        for (const std::string &kind : {inOrder ? first : second, inOrder ? second : first}) {
             ChildRun run;
             if (!runChildProcess(kind, run)) {
                 state.SkipWithError("child failed");
-                return;
+                return false;
             }
             times[kind].push_back(run.exposedMs);
             peaks[kind].push_back(run.peakKb);
         }
     }
-    for (const std::string kind : {"tavelor", "bare"}) {
-        g_startupMs[kind] = median(times[kind]);
-        g_peakKb[kind] = median(peaks[kind]);
-        state.counters[kind + "_ms"] = g_startupMs[kind];
-        state.counters[kind + "_rss_kb"] = g_peakKb[kind];
+    for (const std::string &kind : {first, second}) {
+        medianMs[kind] = median(times[kind]);
+        medianKb[kind] = median(peaks[kind]);
+        state.counters[kind + "_ms"] = medianMs[kind];
+        state.counters[kind + "_rss_kb"] = medianKb[kind];
     }
+    return true;
+}
+
+// Tavelor's window and a bare window, from one executable.
+void BM_StartupSideBySide(benchmark::State &state) {
+    runAlternately(state, "tavelor", "bare", g_startupMs, g_peakKb);
 }
 BENCHMARK(BM_StartupSideBySide)->Unit(benchmark::kMillisecond)->Iterations(40);
 
@@ -242,27 +249,11 @@ BENCHMARK(BM_StartupSideBySide)->Unit(benchmark::kMillisecond)->Iterations(40);
 // print service among them) against a bare window linking Qt Widgets alone:
 // what a library loaded at every start costs shows here.
 void BM_ProgramStartupSideBySide(benchmark::State &state) {
-    std::map<std::string, std::vector<double>> times, peaks;
-    int round = 0;
-    for (auto _ : state) {
-        const bool programFirst = round++ % 2 == 0;
-        for (const std::string kind : {programFirst ? "program" : "program-bare",
-                                       programFirst ? "program-bare" : "program"}) {
-            ChildRun run;
-            if (!runChildProcess(kind, run)) {
-                state.SkipWithError("child failed");
-                return;
-            }
-            times[kind].push_back(run.exposedMs);
-            peaks[kind].push_back(run.peakKb);
-        }
-    }
-    for (const std::string kind : {"program", "program-bare"}) {
-        state.counters[kind + "_ms"] = median(times[kind]);
-        state.counters[kind + "_rss_kb"] = median(peaks[kind]);
-    }
-    state.counters["time_ratio"] = median(times["program"]) / median(times["program-bare"]);
-    state.counters["peak_ratio"] = median(peaks["program"]) / median(peaks["program-bare"]);
+    std::map<std::string, double> ms, kb;
+    if (!runAlternately(state, "program", "program-bare", ms, kb))
+        return;
+    state.counters["time_ratio"] = ms["program"] / ms["program-bare"];
+    state.counters["peak_ratio"] = kb["program"] / kb["program-bare"];
 }
 BENCHMARK(BM_ProgramStartupSideBySide)->Unit(benchmark::kMillisecond)->Iterations(30);
 

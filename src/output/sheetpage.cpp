@@ -270,6 +270,9 @@ SheetLayout PaintCalendarPage(QPainter &painter, const QRectF &pageRect,
     QStringList notes{QStringLiteral("* selon votre situation : parlez-en avec votre sage-femme "
                                      "ou votre médecin.")};
     notes << CalendarNotes(document.sheet);
+    if (document.sheet.inputs.twins)
+        notes << QStringLiteral("Grossesse gémellaire : ") +
+                     ChorionicityText(document.sheet.inputs.chorionicity).toLower() + u'.';
     if (document.sheet.inputs.twins &&
         document.sheet.inputs.chorionicity == Chorionicity::Undetermined)
         notes << QStringLiteral("Chorionicité à déterminer : surveillance comme une grossesse "

@@ -407,6 +407,7 @@ void TestSheetPage::theCalendarOnPageTwo() {
         poppler(QStringLiteral("pdftotext"),
                 {QStringLiteral("-l"), QStringLiteral("1"), path, QStringLiteral("-")});
     QVERIFY(first.contains(QStringLiteral("Patiente : DUPONT Marie")));
+    QVERIFY(text.contains(QStringLiteral("Grossesse gémellaire : non déterminée.")));
     // Page 1 and the clipboard name the twins' chorionicity.
     QVERIFY2(first.contains(QStringLiteral("Chorionicité")) &&
                  first.contains(QStringLiteral("Non déterminée")),

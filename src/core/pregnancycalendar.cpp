@@ -127,8 +127,6 @@ QList<CalendarEvent> PregnancyCalendar(QDate start, const CalendarInputs &inputs
             dayBefore(AddWeeks(birth, leave.weeksAfter)))
             .note = afterBirth;
     };
-    if (!planned)
-        postnatalLeave();
 
     if (planned) {
         add(key("naissance-programmee"), QStringLiteral("Naissance programmée"), birth,
@@ -141,6 +139,7 @@ QList<CalendarEvent> PregnancyCalendar(QDate start, const CalendarInputs &inputs
             add(QStringLiteral("echo-gemellaire-%1").arg(w),
                 QStringLiteral("Échographie de surveillance gémellaire"), weeks(w), weeks(w, 6));
     } else {
+        postnatalLeave();
         add(key("grossesse-prolongee"), QStringLiteral("Surveillance de la grossesse prolongée"),
             weeks(41), weeks(42, 6))
             .note = QStringLiteral("déclenchement au plus tard à 42+6 SA");
@@ -157,18 +156,15 @@ QList<CalendarEvent> PregnancyCalendar(QDate start, const CalendarInputs &inputs
     if (planned) {
         // Twins born early: a step of the pregnancy that would start after the
         // planned birth's window has no place; one that runs past it ends with it.
-        const auto afterTheBirth = [](const CalendarEvent &event) {
-            return event.key.endsWith(QLatin1String("-postnatal"));
+        const auto ofThePregnancy = [](const CalendarEvent &event) {
+            return !event.key.endsWith(QLatin1String("-postnatal"));
         };
-        QList<CalendarEvent> kept;
-        for (CalendarEvent &event : events) {
-            if (!afterTheBirth(event) && event.first > latestBirth)
-                continue;
-            if (!afterTheBirth(event) && event.last > latestBirth)
-                event.last = latestBirth;
-            kept.append(event);
-        }
-        events = kept;
+        events.removeIf([&](const CalendarEvent &event) {
+            return ofThePregnancy(event) && event.first > latestBirth;
+        });
+        for (CalendarEvent &event : events)
+            if (ofThePregnancy(event))
+                event.last = std::min(event.last, latestBirth);
     }
 
     std::stable_sort(

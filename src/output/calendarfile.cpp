@@ -90,20 +90,17 @@ QByteArray PregnancyKey(const QString &patient, const QByteArray &drawn) {
 
 QList<CalendarEvent> StepsThatDoNotApply(const QList<CalendarEvent> &calendar, QDate start,
                                          int children) {
-    QList<CalendarEvent> others;
-    const auto applies = [&calendar](const QString &key) {
-        return std::any_of(calendar.begin(), calendar.end(),
+    const auto holds = [](const QList<CalendarEvent> &events, const QString &key) {
+        return std::any_of(events.begin(), events.end(),
                            [&key](const CalendarEvent &event) { return event.key == key; });
     };
     QList<CalendarInputs> every{{1, Chorionicity::Undetermined, children}};
     for (const Chorionicity chorionicity : Chorionicities)
         every.append({2, chorionicity, children});
+    QList<CalendarEvent> others;
     for (const CalendarInputs &inputs : every)
         for (const CalendarEvent &event : PregnancyCalendar(start, inputs))
-            if (!applies(event.key) &&
-                std::none_of(others.begin(), others.end(), [&event](const CalendarEvent &other) {
-                    return other.key == event.key;
-                }))
+            if (!holds(calendar, event.key) && !holds(others, event.key))
                 others.append(event);
     return others;
 }

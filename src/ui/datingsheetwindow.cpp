@@ -5,6 +5,7 @@
 #include "decisiontab.h"
 #include "lccchartwidget.h"
 #include "named.h"
+#include "screenroom.h"
 #include "sheetinputs.h"
 #include "sheetpresenter.h"
 #include "sheetwidgets.h"
@@ -16,9 +17,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
-#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -127,29 +126,11 @@ void DatingSheetWindow::reachInputsFromAnyTab() {
     }
 }
 
-QRect DatingSheetWindow::room() const {
-    const QScreen *screen = this->screen();
-    if (!screen)
-        return {};
-    // The frame the window manager adds is known only once shown: until then,
-    // the usual title bar and borders.
-    QMargins frame(geometry().left() - frameGeometry().left(),
-                   geometry().top() - frameGeometry().top(),
-                   frameGeometry().right() - geometry().right(),
-                   frameGeometry().bottom() - geometry().bottom());
-    if (!isVisible()) {
-        const int border = style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
-        const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight);
-        frame = QMargins(border, title + border, border, border);
-    }
-    return screen->availableGeometry().marginsRemoved(frame);
-}
-
 void DatingSheetWindow::fitToScreen() {
     // Opened within the screen's free area, whatever its size and scale: as large
     // as the sheet asks when there is room, else as large as the screen, the tabs
     // scrolling.
-    const QRect inside = room();
+    const QRect inside = ClientRoom(*this);
     if (inside.isEmpty())
         return;
     resize(sizeHint().boundedTo(inside.size()));
@@ -162,7 +143,7 @@ void DatingSheetWindow::growWithContent() {
     // What the sheet comes to hold (twins, a last period, warnings) may need more
     // room than it opened with: it grows while the screen has room, and never
     // shrinks under the user's pointer; past the screen's edge its tabs scroll.
-    const QRect inside = room();
+    const QRect inside = ClientRoom(*this);
     if (!isVisible() || inside.isEmpty())
         return;
     const QSize wanted = sizeHint().expandedTo(size()).boundedTo(inside.size());

@@ -63,8 +63,6 @@ private:
     void refresh();
     void showSheet(const DatingSheet *sheet);
     void fitMessages();
-    // The screen's free area less the window's frame.
-    QRect room() const;
     void fitToScreen();
     void growWithContent();
     void reachInputsFromAnyTab();

@@ -179,9 +179,4 @@ void DecisionTab::show(const DatingSheet *sheet) {
     m_centile->setText(centiles.join(u'\n'));
 }
 
-int DecisionTab::tablesWidth() const {
-    return m_keyDates->minimumWidth() +
-           std::max(m_formulas->minimumWidth(), m_candidates->minimumWidth());
-}
-
 } // namespace tavelor

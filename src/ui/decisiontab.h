@@ -24,8 +24,6 @@ public:
     // None: every result blank.
     void show(const DatingSheet *sheet);
     using QWidget::show;
-    // How wide the tables stand side by side, for the messages below the tabs.
-    int tablesWidth() const;
 
 private:
     QWidget *buildScanResults();

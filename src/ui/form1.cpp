@@ -12,9 +12,9 @@
 #include "named.h"
 #include "panelstatusbar.h"
 #include "printwindow.h"
+#include "screenroom.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -23,7 +23,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QStyle>
 #include <QTimer>
 #include <QWindow>
 
@@ -98,23 +97,20 @@ Form1::Form1(Services &services, QWidget *parent)
     QWidget *client = static_cast<QScrollArea *>(centralWidget())->widget();
     const QRect controls = client->childrenRect();
     client->setMinimumSize(controls.right() + 1, controls.bottom() + 1);
-    QSize size(width, height);
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        // On a screen smaller than the window (a laptop at 200 %), the window
-        // stays within it and its client area scrolls; the menus and the status
-        // bar stay in sight.
-        const QRect available = screen->availableGeometry();
-        const int border = style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
-        const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight);
-        size = size.boundedTo(available.size() - QSize(2 * border, title + 2 * border));
-        setFixedSize(size);
+    // On a screen smaller than the window (a laptop at 200 %), the window stays
+    // within it and its client area scrolls; the menus and the status bar stay
+    // in sight.
+    const QRect room = ClientRoom(*this);
+    const QSize size =
+        room.isEmpty() ? QSize(width, height) : QSize(width, height).boundedTo(room.size());
+    setFixedSize(size);
+    if (!room.isEmpty()) {
+        // Centred on the screen, its frame inside it.
         QRect placed(QPoint(), size);
-        placed.moveCenter(available.center());
-        placed.moveTop(std::max(placed.top(), available.top() + title + border));
-        placed.moveLeft(std::max(placed.left(), available.left() + border));
+        placed.moveCenter(screen()->availableGeometry().center());
+        placed.moveTopLeft(
+            QPoint(std::max(placed.left(), room.left()), std::max(placed.top(), room.top())));
         setGeometry(placed);
-    } else {
-        setFixedSize(size);
     }
 
     Load();

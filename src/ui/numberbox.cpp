@@ -2,8 +2,6 @@
 
 #include "core/conversions.h"
 
-#include <QWheelEvent>
-
 namespace tavelor {
 
 namespace {
@@ -38,7 +36,6 @@ NumberBox::NumberBox(int decimals, QWidget *parent)
     setSingleStep(1);
     setGroupSeparatorShown(false);
     setAccelerated(true);
-    setFocusPolicy(Qt::StrongFocus);
     setNumber(std::nullopt);
 }
 
@@ -82,16 +79,6 @@ QValidator::State NumberBox::validate(QString &text, int &pos) const {
     if (state == QValidator::Acceptable && valueFromText(text) <= EmptyValue)
         return QValidator::Invalid;
     return state;
-}
-
-void NumberBox::wheelEvent(QWheelEvent *event) {
-    // A pointer resting over the field while the hand reaches for the wheel
-    // must not change a measurement: the wheel scrolls the sheet instead.
-    if (!hasFocus()) {
-        event->ignore();
-        return;
-    }
-    QDoubleSpinBox::wheelEvent(event);
 }
 
 } // namespace tavelor

@@ -9,8 +9,7 @@ namespace tavelor {
 // A number as typed, in French form ("62,4"): a length to a tenth of a
 // millimetre, a cycle in days, a count. Empty means not given. Whatever number
 // is typed stays as typed, within or beyond the program's ranges, so that one
-// the sheet cannot use is refused beside the field rather than replaced. The
-// mouse wheel changes it only once it has the keyboard focus.
+// the sheet cannot use is refused beside the field rather than replaced.
 class NumberBox : public QDoubleSpinBox {
     Q_OBJECT
 
@@ -26,7 +25,6 @@ protected:
     QString textFromValue(double value) const override;
     double valueFromText(const QString &text) const override;
     QValidator::State validate(QString &text, int &pos) const override;
-    void wheelEvent(QWheelEvent *event) override;
 
 private:
     bool empty() const;

@@ -42,8 +42,11 @@ SheetInputs::SheetInputs(QObject *parent)
         connect(field, &DateField::edited, this, &SheetInputs::edited);
     for (NumberBox *box : {m_lcc, m_lcc2, m_hc, m_cycle, m_children})
         connect(box, &QDoubleSpinBox::valueChanged, this, &SheetInputs::edited);
-    for (QComboBox *box : {m_chorionicity, m_reference, m_art})
-        TakeWheelOnlyWithFocus(box);
+    // A pointer resting over a field while the hand reaches for the wheel must
+    // not change a measurement or a choice: the wheel scrolls the sheet instead.
+    for (QWidget *field : std::initializer_list<QWidget *>{m_lcc, m_lcc2, m_hc, m_cycle, m_children,
+                                                           m_chorionicity, m_reference, m_art})
+        TakeWheelOnlyWithFocus(field);
     for (QCheckBox *box : {m_twins, m_ddrKnown, m_ddrReliable})
         connect(box, &QCheckBox::toggled, this, [this] {
             enableDependentInputs();

@@ -129,19 +129,33 @@ def last_named(root, name, role):
     return found
 
 
-def dialog(app, title):
-    return desktop.wait_for(lambda: named(app, title, "dialog") is not None, True) and \
-        named(app, title, "dialog")
+# The first preview and print dialog of a run ask the print service for its
+# queues and papers: on a shared machine that can take well over ten seconds.
+# The waits end as soon as what they wait for is there.
+SLOW = 60
+
+
+def appeared(root, name, role):
+    return desktop.wait_for(lambda: named(root, name, role) is not None, True,
+                            timeout=SLOW) and named(root, name, role)
 
 
 def open_print_dialog(app):
-    """Imprimer… on the sheet, then Imprimer in the preview: the print dialog."""
-    press(named(app, "Imprimer la fiche", "push button"))
-    preview = dialog(app, PREVIEW)
-    if not preview:
-        return None
-    press(named(preview, "Imprimer", "push button"))
-    return dialog(app, "Imprimer")
+    """Imprimer… on the sheet, then Imprimer in the preview: the print dialog.
+    Says which step did not come, and after how long."""
+    started = time.monotonic()
+    steps = ((app, "Imprimer la fiche", "push button"), (app, PREVIEW, "dialog"),
+             (None, "Imprimer", "push button"), (app, "Imprimer", "dialog"))
+    found = None
+    for root, name, role in steps:
+        node = appeared(root or found, name, role)
+        if not node:
+            print(f"     no {role} « {name} » after {time.monotonic() - started:.1f} s")
+            return None
+        if role == "push button":
+            press(node)
+        found = node
+    return found
 
 
 def set_spin(node, value):
@@ -218,7 +232,7 @@ def main():
                 set_spin(spins[0], 2)
             started = time.monotonic()
             press(last_named(printing, "Imprimer", "push button"))
-            pdfs = desktop.wait_for(lambda: new_pdfs(out, before) != [], True, timeout=30)
+            pdfs = desktop.wait_for(lambda: new_pdfs(out, before) != [], True, timeout=SLOW)
             elapsed = time.monotonic() - started
             check("the job is printed", pdfs, f"{elapsed:.2f} s from Imprimer to the PDF")
             if pdfs:
@@ -232,7 +246,7 @@ def main():
                       f"{shape}, {[line for line in info.splitlines() if 'Pages' in line]}")
                 check("on A4, the queue's paper", "(A4)" in info, info)
             sent = desktop.wait_for(lambda: named(
-                app, "Fiche envoyée à l'imprimante Cabinet", "label") is not None, True)
+                app, "Fiche envoyée à l'imprimante Cabinet", "label") is not None, True, timeout=SLOW)
             check("the sheet says the job was sent", sent)
 
         # A queue that refuses jobs: said in French, with the printer's name.
@@ -243,7 +257,7 @@ def main():
             error = ("Impression impossible sur l'imprimante Cabinet : elle refuse les "
                      "travaux d'impression")
             said = desktop.wait_for(lambda: named(app, error, "label") is not None, True,
-                                    timeout=20)
+                                    timeout=SLOW)
             check("a refused job is named in French", said)
             if said:
                 desktop.keys("Return")
@@ -266,7 +280,7 @@ def main():
         printing = open_print_dialog(app)
         if printing:
             press(last_named(printing, "Imprimer", "push button"))
-            pdfs = desktop.wait_for(lambda: new_pdfs(out, before) != [], True, timeout=30)
+            pdfs = desktop.wait_for(lambda: new_pdfs(out, before) != [], True, timeout=SLOW)
             check("the Letter queue's job is printed", pdfs)
             if pdfs:
                 info, text = read_pdf(new_pdfs(out, before)[-1])

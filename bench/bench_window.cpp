@@ -169,7 +169,7 @@ void BM_ExportIcs(benchmark::State &state) {
                                   sheet.decision.start,
                                   sheet.today,
                                   QDateTime(sheet.today, QTime(12, 0)),
-                                  PregnancyKey(QStringLiteral("DUPONT Marie"), QByteArray()),
+                                  PregnancyKey({QStringLiteral("DUPONT Marie")}, QByteArray()),
                                   0,
                                   {}};
     QTemporaryDir temp;

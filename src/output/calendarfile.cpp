@@ -76,16 +76,24 @@ QString titleOf(const CalendarEvent &event) {
 
 } // namespace
 
-QByteArray PregnancyKey(const QString &patient, const QByteArray &drawn) {
+QByteArray PregnancyKey(const PatientIdentity &patient, const QByteArray &drawn) {
     // Letters and digits only, without their accents, case folded: the name as
     // it is typed once with accents and once without is one patient.
-    QString name;
-    for (const QChar c : patient.normalized(QString::NormalizationForm_KD))
-        if (c.isLetterOrNumber())
-            name += c.toCaseFolded();
-    if (name.isEmpty())
+    const auto folded = [](const QString &typed) {
+        QString kept;
+        for (const QChar c : typed.normalized(QString::NormalizationForm_KD))
+            if (c.isLetterOrNumber())
+                kept += c.toCaseFolded();
+        return kept;
+    };
+    QString typed = folded(patient.name);
+    if (patient.birthDate.isValid())
+        typed += QStringLiteral("/née:") + patient.birthDate.toString(Qt::ISODate);
+    if (const QString number = folded(patient.fileNumber); !number.isEmpty())
+        typed += QStringLiteral("/dossier:") + number;
+    if (typed.isEmpty())
         return "d:" + drawn;
-    return "p:" + digest("tavelor-patient/" + name.toUtf8());
+    return "p:" + digest("tavelor-patient/" + typed.toUtf8());
 }
 
 QList<CalendarEvent> StepsThatDoNotApply(const QList<CalendarEvent> &calendar, QDate start,

@@ -12,12 +12,21 @@
 
 namespace tavelor {
 
+// What was typed to tell one patient from another; each part may be empty.
+struct PatientIdentity {
+    QString name = {};
+    QDate birthDate = {};
+    QString fileNumber = {};
+};
+
 // What identifies one patient's pregnancy in her calendar, never her name: a
-// digest of the typed name folded (case, accents, blanks and punctuation, so
-// that "Élodie L'Hôte-Dupré" and "elodie l hote dupre" are one patient) when
-// there is one, else a key drawn when the sheet opened. The same patient keeps
-// her events across re-datings, re-exports and runs of the program.
-QByteArray PregnancyKey(const QString &patient, const QByteArray &drawn);
+// digest of what was typed of her identity, the name and the file number folded
+// (case, accents, blanks and punctuation, so that "Élodie L'Hôte-Dupré" and
+// "elodie l hote dupre" are one patient), with her birth date: two namesakes
+// born on different days, or with different file numbers, are two patients.
+// With nothing typed, the key drawn when the sheet opened. The same patient
+// keeps her events across re-datings, re-exports and runs of the program.
+QByteArray PregnancyKey(const PatientIdentity &patient, const QByteArray &drawn);
 // A fresh key for a sheet with no name typed.
 QByteArray DrawPregnancyKey();
 

@@ -283,8 +283,14 @@ QString withPatient(const QString &prefix, const SheetDocument &document) {
 
 QString IdentityLine(const SheetDocument &document) {
     QStringList parts;
+    const QString born = document.birthDate.toString(QStringLiteral("dd/MM/yyyy"));
     if (!document.patient.isEmpty())
-        parts << QStringLiteral("Patiente : ") + document.patient;
+        parts << QStringLiteral("Patiente : ") + document.patient +
+                     (born.isEmpty() ? QString() : QStringLiteral(", née le ") + born);
+    else if (!born.isEmpty())
+        parts << QStringLiteral("Née le ") + born;
+    if (!document.fileNumber.isEmpty())
+        parts << QStringLiteral("N° de dossier : ") + document.fileNumber;
     if (!document.practice.isEmpty())
         parts << QStringLiteral("Praticien / cabinet : ") + document.practice;
     return parts.join(QStringLiteral(" — "));

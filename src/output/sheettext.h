@@ -3,6 +3,7 @@
 #include "core/datingsheet.h"
 #include "sheetwords.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -19,10 +20,13 @@ struct SheetDocument {
     // Typed on the sheet for this export only; never stored by the program.
     QString patient = {};
     QString practice = {};
+    QDate birthDate = {};
+    QString fileNumber = {};
 };
 
 inline constexpr int PatientMaximumLength = 200;
 inline constexpr int PracticeMaximumLength = 200;
+inline constexpr int FileNumberMaximumLength = 40;
 // A typed field as it may be printed: control characters (tabs, line breaks,
 // NUL...) removed, at most maximumLength characters.
 QString CleanField(const QString &typed, int maximumLength);
@@ -64,7 +68,8 @@ QString SheetPlainText(const SheetDocument &document);
 // For a word processor: the same, with real tables.
 QString SheetHtml(const SheetDocument &document);
 
-// "Patiente : DUPONT Marie — Praticien / cabinet : Dr Martin", or empty.
+// "Patiente : DUPONT Marie, née le 02/05/1994 — N° de dossier : 2026-118 —
+// Praticien / cabinet : Dr Martin", what was typed of it, or empty.
 QString IdentityLine(const SheetDocument &document);
 // The calendar for the patient: "Étape", "Du", "Au", "SA", then one row per step,
 // days in the long French form; a conditional step says so, a step over before

@@ -126,6 +126,16 @@ QString TypedDateProblemText(TypedDate::State state) {
     return {};
 }
 
+QString BirthDateProblemText(const TypedDate &typed, QDate today) {
+    if (typed.state == TypedDate::State::Empty)
+        return {};
+    if (typed.state != TypedDate::State::Date)
+        return TypedDateProblemText(typed.state);
+    if (typed.date > today)
+        return RefusalText(DatingSheetError::Kind::DateInFuture, DatingSheetError::Field::ScanDate);
+    return {};
+}
+
 QString RefusalText(DatingSheetError::Kind kind, DatingSheetError::Field field) {
     using Field = DatingSheetError::Field;
     using Kind = DatingSheetError::Kind;

@@ -39,6 +39,9 @@ QString AgeTodayText(const DatingSheet &sheet);
 
 // The sentence beside a date field whose text is not yet a date, or empty.
 QString TypedDateProblemText(TypedDate::State state);
+// Why the patient's birth date as typed cannot be printed, or empty: it may be
+// left empty, but not half typed nor after today.
+QString BirthDateProblemText(const TypedDate &typed, QDate today);
 // An obligation whose window is over while the pregnancy goes on:
 // " — à faire dès que possible (délai dépassé le 01/03/2027)".
 QString LateText(const CalendarEvent &event);

@@ -78,7 +78,10 @@ DatingSheetWindow::DatingSheetWindow(Services &services, QWidget *parent)
     connect(m_ics, &QPushButton::clicked, this, &DatingSheetWindow::ExportCalendar);
 
     connect(m_inputs, &SheetInputs::edited, this, &DatingSheetWindow::refresh);
-    connect(m_inputs, &SheetInputs::identityEdited, this, [this] { setStatus(QString()); });
+    connect(m_inputs, &SheetInputs::identityEdited, this, [this] {
+        setStatus(QString());
+        judgeIdentity();
+    });
     connect(m_inputs, &SheetInputs::referenceChosen, this, [this](DatingFormula::Id id) {
         m_presenter->chooseReference(id);
         refresh();
@@ -163,11 +166,16 @@ bool DatingSheetWindow::event(QEvent *event) {
 }
 
 QLayout *DatingSheetWindow::buildButtons() {
-    m_print = named(new QPushButton(QStringLiteral("&Imprimer…")), "sheetPrint");
-    m_pdf = named(new QPushButton(QStringLiteral("&Exporter en PDF…")), "sheetPdf");
+    // Printing answers Ctrl+P and closing Escape, as everywhere: their letters
+    // go to the inputs, each of which has its own.
+    m_print = named(new QPushButton(QStringLiteral("Imprimer…")), "sheetPrint");
+    m_print->setShortcut(QKeySequence::Print);
+    m_print->setToolTip(QKeySequence(QKeySequence::Print).toString(QKeySequence::NativeText));
+    m_pdf = named(new QPushButton(QStringLiteral("Exporter en PD&F…")), "sheetPdf");
     m_copy = named(new QPushButton(QStringLiteral("&Copier")), "sheetCopy");
     m_ics = named(new QPushButton(QStringLiteral("E&xporter le calendrier…")), "sheetIcs");
-    m_close = named(new QPushButton(QStringLiteral("&Fermer")), "sheetClose");
+    m_close = named(new QPushButton(QStringLiteral("Fermer")), "sheetClose");
+    m_close->setToolTip(QStringLiteral("Échap"));
     m_print->setAccessibleName(QStringLiteral("Imprimer la fiche"));
     m_pdf->setAccessibleName(QStringLiteral("Exporter la fiche en PDF"));
     m_copy->setAccessibleName(QStringLiteral("Copier la fiche"));
@@ -243,9 +251,16 @@ void DatingSheetWindow::showSheet(const DatingSheet *sheet) {
     m_chart->show(sheet);
     m_notice->setText(sheet ? NoticeText(*sheet) : QString());
     m_warnings->setText(sheet ? WarningTexts(*sheet).join(u'\n') : QString());
-    // Without a retained dating there is nothing to hand over.
+    judgeIdentity();
+}
+
+void DatingSheetWindow::judgeIdentity() {
+    const QString problem = BirthDateProblemText(m_inputs->birthDate(), m_presenter->today());
+    m_inputs->showBirthDateProblem(problem);
+    // Without a retained dating there is nothing to hand over; a half-typed birth
+    // date would print wrong and file the calendar under another patient.
     for (QPushButton *button : {m_print, m_pdf, m_copy, m_ics})
-        button->setEnabled(m_presenter->retained() != nullptr);
+        button->setEnabled(m_presenter->retained() != nullptr && problem.isEmpty());
 }
 
 void DatingSheetWindow::resizeEvent(QResizeEvent *event) {
@@ -277,7 +292,9 @@ void DatingSheetWindow::setStatus(const QString &text) {
 
 std::optional<SheetDocument> DatingSheetWindow::refreshedDocument() {
     refresh();
-    return m_presenter->document(m_inputs->patient(), m_inputs->practice());
+    if (!m_print->isEnabled())
+        return std::nullopt;
+    return m_presenter->document(m_inputs->identity());
 }
 
 void DatingSheetWindow::Print() {

@@ -63,6 +63,8 @@ private:
     void refresh();
     void showSheet(const DatingSheet *sheet);
     void fitMessages();
+    // The birth date refused beside its field; the exports wait for it.
+    void judgeIdentity();
     void fitToScreen();
     void growWithContent();
     void reachInputsFromAnyTab();

@@ -101,7 +101,7 @@ std::optional<QString> SheetExports::exportCalendar(const SheetDocument &documen
         sheet.decision.start,
         sheet.today,
         stamp,
-        PregnancyKey(document.patient, m_drawnKey),
+        PregnancyKey({document.patient, document.birthDate, document.fileNumber}, m_drawnKey),
         SequenceAt(stamp),
         StepsThatDoNotApply(sheet.calendar, sheet.decision.start, sheet.inputs.childrenInHome)};
     const std::optional<QString> path =

@@ -59,8 +59,9 @@ SheetInputs::SheetInputs(QObject *parent)
     });
     connect(m_reference, &QComboBox::currentIndexChanged, this,
             [this](int index) { emit referenceChosen(DatingFormulas()[std::size_t(index)].id); });
-    for (QLineEdit *field : {m_patient, m_practice})
+    for (QLineEdit *field : {m_patient, m_practice, m_fileNumber})
         connect(field, &QLineEdit::textEdited, this, &SheetInputs::identityEdited);
+    connect(m_birthDate, &DateField::edited, this, &SheetInputs::identityEdited);
     // A new dating changes its controls with their signals blocked: only what the
     // user enters afterwards counts.
     for (auto signal : {&SheetInputs::edited, &SheetInputs::identityEdited})
@@ -150,14 +151,26 @@ void SheetInputs::buildAssisted() {
 }
 
 void SheetInputs::buildIdentity() {
-    // Typed for the exported page only: the program never stores them.
+    // Typed for the exported pages only: the program never stores them.
     m_patient = named(new QLineEdit, "sheetPatient");
     m_patient->setMaxLength(PatientMaximumLength);
+    m_birthDate = named(new DateField, "sheetBirthDate");
+    m_birthDate->setToolTip(QStringLiteral("Facultative : distingue deux patientes du même nom "
+                                           "dans leurs calendriers"));
+    m_birthDateError = quietError("sheetBirthDateError");
+    m_fileNumber = named(new QLineEdit, "sheetFileNumber");
+    m_fileNumber->setMaxLength(FileNumberMaximumLength);
+    m_fileNumber->setToolTip(QStringLiteral("Facultatif : le numéro de la patiente au cabinet"));
     m_practice = named(new QLineEdit, "sheetPractice");
     m_practice->setMaxLength(PracticeMaximumLength);
     auto *row = new QHBoxLayout;
     row->addWidget(BuddyLabel(QStringLiteral("&Patiente"), m_patient));
     row->addWidget(m_patient, 2);
+    row->addWidget(BuddyLabel(QStringLiteral("Né&e le"), m_birthDate));
+    row->addWidget(m_birthDate);
+    row->addWidget(m_birthDateError);
+    row->addWidget(BuddyLabel(QStringLiteral("N° de doss&ier"), m_fileNumber));
+    row->addWidget(m_fileNumber, 1);
     row->addWidget(BuddyLabel(QStringLiteral("Pr&aticien / cabinet"), m_practice));
     row->addWidget(m_practice, 3);
     m_identityRow = row;
@@ -195,11 +208,13 @@ void SheetInputs::describeForScreenReaders() {
         {m_art, "Conception assistée"},
         {m_patient, "Patiente"},
         {m_practice, "Praticien / cabinet"},
+        {m_fileNumber, "N° de dossier"},
         {m_children, "Enfants déjà à charge ou nés viables"},
     });
     m_scanDate->setAccessibleName(QStringLiteral("Date de l'échographie"));
     m_ddr->setAccessibleName(QStringLiteral("Date des dernières règles"));
     m_artDate->setAccessibleName(QStringLiteral("Date de la conception assistée"));
+    m_birthDate->setAccessibleName(QStringLiteral("Date de naissance de la patiente"));
 }
 
 SheetDraft SheetInputs::draft() const {
@@ -261,11 +276,11 @@ void SheetInputs::showProblems(const QList<SheetProblem> &problems) {
 void SheetInputs::reset(QDate today, std::optional<double> lcc) {
     {
         const QSignalBlocker quiet[] = {
-            QSignalBlocker(m_scanDate),    QSignalBlocker(m_lcc),         QSignalBlocker(m_twins),
-            QSignalBlocker(m_lcc2),        QSignalBlocker(m_ddrKnown),    QSignalBlocker(m_ddr),
-            QSignalBlocker(m_cycle),       QSignalBlocker(m_ddrReliable), QSignalBlocker(m_art),
-            QSignalBlocker(m_artDate),     QSignalBlocker(m_children),    QSignalBlocker(m_hc),
-            QSignalBlocker(m_chorionicity)};
+            QSignalBlocker(m_scanDate),     QSignalBlocker(m_lcc),         QSignalBlocker(m_twins),
+            QSignalBlocker(m_lcc2),         QSignalBlocker(m_ddrKnown),    QSignalBlocker(m_ddr),
+            QSignalBlocker(m_cycle),        QSignalBlocker(m_ddrReliable), QSignalBlocker(m_art),
+            QSignalBlocker(m_artDate),      QSignalBlocker(m_children),    QSignalBlocker(m_hc),
+            QSignalBlocker(m_chorionicity), QSignalBlocker(m_birthDate)};
         m_scanDate->setDate(today);
         m_lcc->setNumber(lcc);
         m_twins->setChecked(false);
@@ -281,6 +296,8 @@ void SheetInputs::reset(QDate today, std::optional<double> lcc) {
         m_children->setNumber(0);
         m_patient->clear();
         m_practice->clear();
+        m_birthDate->setDate(QDate());
+        m_fileNumber->clear();
     }
     m_touched = false;
     enableDependentInputs();
@@ -294,18 +311,26 @@ void SheetInputs::setReference(DatingFormula::Id id) {
 void SheetInputs::setCalendarRange(QDate earliest, QDate latest) {
     for (DateField *field : {m_scanDate, m_ddr, m_artDate})
         field->setCalendarRange(earliest, latest);
+    m_birthDate->setCalendarRange(latest.addYears(-70), latest);
 }
 
 void SheetInputs::showDiscordance(const QString &text) {
     m_discordance->setText(text);
 }
 
-QString SheetInputs::patient() const {
-    return m_patient->text();
+SheetIdentity SheetInputs::identity() const {
+    const TypedDate born = birthDate();
+    return {m_patient->text(), m_practice->text(),
+            born.state == TypedDate::State::Date ? born.date : QDate(), m_fileNumber->text()};
 }
 
-QString SheetInputs::practice() const {
-    return m_practice->text();
+TypedDate SheetInputs::birthDate() const {
+    return m_birthDate->typed();
+}
+
+void SheetInputs::showBirthDateProblem(const QString &text) {
+    m_birthDateError->setText(text);
+    m_birthDateError->setVisible(!text.isEmpty());
 }
 
 void SheetInputs::enableDependentInputs() {

@@ -46,8 +46,10 @@ public:
     void setCalendarRange(QDate earliest, QDate latest);
     // The twins' discordance, worked out from the two lengths.
     void showDiscordance(const QString &text);
-    QString patient() const;
-    QString practice() const;
+    SheetIdentity identity() const;
+    // The birth date as typed, for its refusal.
+    TypedDate birthDate() const;
+    void showBirthDateProblem(const QString &text);
     // Something was entered since the last reset: closing would lose it.
     bool touched() const { return m_touched; }
 
@@ -55,7 +57,7 @@ signals:
     // A dating input changed.
     void edited();
     void referenceChosen(tavelor::DatingFormula::Id id);
-    // The patient's or the practice's name changed: nothing to recompute.
+    // Who the sheet is for changed: nothing to recompute.
     void identityEdited();
 
 private:
@@ -97,6 +99,9 @@ private:
     QLabel *m_artDateError = nullptr;
     QLineEdit *m_patient = nullptr;
     QLineEdit *m_practice = nullptr;
+    DateField *m_birthDate = nullptr;
+    QLabel *m_birthDateError = nullptr;
+    QLineEdit *m_fileNumber = nullptr;
     NumberBox *m_children = nullptr;
     QLabel *m_childrenError = nullptr;
     bool m_touched = false;

@@ -38,13 +38,15 @@ const DatingSheet *SheetPresenter::retained() const {
     return m_sheet && m_sheet->retained() ? &*m_sheet : nullptr;
 }
 
-std::optional<SheetDocument> SheetPresenter::document(const QString &patient,
-                                                      const QString &practice) const {
+std::optional<SheetDocument> SheetPresenter::document(const SheetIdentity &identity) const {
     if (!retained())
         return std::nullopt;
-    return SheetDocument{*m_sheet, QLatin1String(Version),
-                         CleanField(patient, PatientMaximumLength),
-                         CleanField(practice, PracticeMaximumLength)};
+    return SheetDocument{*m_sheet,
+                         QLatin1String(Version),
+                         CleanField(identity.patient, PatientMaximumLength),
+                         CleanField(identity.practice, PracticeMaximumLength),
+                         identity.birthDate,
+                         CleanField(identity.fileNumber, FileNumberMaximumLength)};
 }
 
 } // namespace tavelor

@@ -24,6 +24,14 @@ struct SheetDraft {
     QList<Unfinished> unfinished;
 };
 
+// Who the sheet is for, as typed: printed on the pages, never stored.
+struct SheetIdentity {
+    QString patient = {};
+    QString practice = {};
+    QDate birthDate = {}; // none unless typed whole
+    QString fileNumber = {};
+};
+
 // Why a field is refused, for the sentence beside it.
 struct SheetProblem {
     DatingSheetError::Field field;
@@ -51,7 +59,7 @@ public:
     const DatingSheet *shown() const { return m_sheet ? &*m_sheet : nullptr; }
     // The sheet when it retains a dating: what may leave the program.
     const DatingSheet *retained() const;
-    std::optional<SheetDocument> document(const QString &patient, const QString &practice) const;
+    std::optional<SheetDocument> document(const SheetIdentity &identity) const;
 
 signals:
     void problemsChanged(const QList<tavelor::SheetProblem> &problems);

@@ -217,7 +217,7 @@ def check_dating_sheet(app):
 
     # Closed, then opened again: a new dating, scan today.
     type_scan_date((today - datetime.timedelta(days=30)).strftime("%d/%m/%Y"))
-    desktop.keys("alt+f")
+    desktop.keys("Escape")
     check("Fermer asks before losing the entries", answer_close_question(app, "alt+o"))
     check("Oui closes the sheet", desktop.window_gone("Fiche de datation"))
     sheet = open_from_main("ctrl+d", "Fiche de datation")

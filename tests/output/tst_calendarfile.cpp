@@ -110,6 +110,8 @@ private slots:
     void pastStepsAreLeftOut();
     void lateObligationsAreDueOnTheExportDay();
     void aRedatingReplacesInsteadOfDuplicating();
+    void theKeyTellsPatientsApart_data();
+    void theKeyTellsPatientsApart();
     void identifiersBelongToOnePatient();
     void theTimeZoneMovesNoDate();
     void failedExportLeavesNothing();
@@ -215,7 +217,7 @@ void TestCalendarFile::aRedatingReplacesInsteadOfDuplicating() {
     // leave, and no twin scan or planned birth left.
     QTemporaryDir temp;
     QVERIFY(temp.isValid());
-    const QByteArray key = PregnancyKey(QStringLiteral("DUPONT Marie"), "unused");
+    const QByteArray key = PregnancyKey({QStringLiteral("DUPONT Marie")}, "unused");
     CalendarExport twins =
         exportOf(QDate(2026, 10, 4), {2, Chorionicity::Dichorionic, 0}, key, QDate(2026, 10, 4));
     CalendarExport single = exportOf(QDate(2026, 10, 9), {}, key, QDate(2026, 10, 4));
@@ -248,25 +250,64 @@ void TestCalendarFile::aRedatingReplacesInsteadOfDuplicating() {
     QCOMPARE(kept, alone);
 }
 
+void TestCalendarFile::theKeyTellsPatientsApart_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QDate>("born");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("otherName");
+    QTest::addColumn<QDate>("otherBorn");
+    QTest::addColumn<QString>("otherNumber");
+    QTest::addColumn<bool>("samePatient");
+    const QDate may2(1994, 5, 2);
+    const QString none;
+    QTest::newRow("blanks and case")
+        << "DUPONT Marie" << QDate() << none << "  dupont   MARIE " << QDate() << none << true;
+    QTest::newRow("accents, apostrophe, hyphen")
+        << "Élodie L'Hôte-Dupré" << may2 << none << "elodie l hote dupre" << may2 << none << true;
+    QTest::newRow("two names") << "Élodie L'Hôte-Dupré" << QDate() << none << "DUPONT Marie"
+                               << QDate() << none << false;
+    QTest::newRow("namesakes born on different days")
+        << "DUPONT Marie" << may2 << none << "DUPONT Marie" << QDate(1994, 5, 3) << none << false;
+    QTest::newRow("namesakes, different file numbers")
+        << "DUPONT Marie" << QDate() << "2026-118"
+        << "DUPONT Marie" << QDate() << "2026-119" << false;
+    QTest::newRow("a file number typed with other blanks")
+        << "DUPONT Marie" << may2 << "2026-118"
+        << "Dupont Marie" << may2 << "2026 118" << true;
+    QTest::newRow("a birth date typed once, not the next time")
+        << "DUPONT Marie" << may2 << none << "DUPONT Marie" << QDate() << none << false;
+    QTest::newRow("a file number alone")
+        << none << QDate() << "A-118" << none << QDate() << "a118" << true;
+}
+
+void TestCalendarFile::theKeyTellsPatientsApart() {
+    QFETCH(QString, name);
+    QFETCH(QDate, born);
+    QFETCH(QString, number);
+    QFETCH(QString, otherName);
+    QFETCH(QDate, otherBorn);
+    QFETCH(QString, otherNumber);
+    QFETCH(bool, samePatient);
+    // Each sheet draws its own key: only what was typed may make two keys one.
+    const QByteArray key = PregnancyKey({name, born, number}, DrawPregnancyKey());
+    QCOMPARE(PregnancyKey({otherName, otherBorn, otherNumber}, DrawPregnancyKey()) == key,
+             samePatient);
+    QVERIFY(key.startsWith("p:"));
+    QVERIFY(!key.contains("1994") && !key.contains("118"));
+}
+
 void TestCalendarFile::identifiersBelongToOnePatient() {
     const QDate start(2026, 10, 4);
-    const QByteArray marie = PregnancyKey(QStringLiteral("DUPONT Marie"), "x");
-    // The name as typed again, spaces and case aside: the same patient.
-    QCOMPARE(PregnancyKey(QStringLiteral("  dupont   MARIE "), "y"), marie);
-    // Accents, apostrophes and hyphens aside too.
-    QCOMPARE(PregnancyKey(QStringLiteral("Élodie L'Hôte-Dupré"), "x"),
-             PregnancyKey(QStringLiteral("elodie l hote dupre"), "y"));
-    QVERIFY(PregnancyKey(QStringLiteral("Élodie L'Hôte-Dupré"), "x") != marie);
+    const QByteArray marie = PregnancyKey({QStringLiteral("DUPONT Marie")}, "x");
     // A later export, in any run, carries a greater SEQUENCE.
     const QDateTime now(QDate(2026, 12, 14), QTime(9, 30), QTimeZone::utc());
     QCOMPARE(SequenceAt(now), (347 * 24 + 9) * 60 + 30); // 347 days into 2026
     QVERIFY(SequenceAt(now.addSecs(60)) > SequenceAt(now));
-    const QByteArray other = PregnancyKey(QStringLiteral("MARTIN Julie"), "x");
+    const QByteArray other = PregnancyKey({QStringLiteral("MARTIN Julie")}, "x");
     QVERIFY(marie != other);
     QVERIFY(!marie.contains("DUPONT") && !marie.toLower().contains("dupont"));
     // Without a name, the key drawn for the sheet: two sheets, two keys.
-    QVERIFY(PregnancyKey(QString(), DrawPregnancyKey()) !=
-            PregnancyKey(QString(), DrawPregnancyKey()));
+    QVERIFY(PregnancyKey({}, DrawPregnancyKey()) != PregnancyKey({}, DrawPregnancyKey()));
 
     QTemporaryDir temp;
     QVERIFY(temp.isValid());

@@ -373,6 +373,8 @@ void TestSheetPage::theCalendarOnPageTwo() {
     SheetDocument document{Inputs(55, today, today).secondLcc(55).sheet(), QStringLiteral("9.8.7")};
     document.patient = QStringLiteral("DUPONT Marie");
     document.practice = QStringLiteral("Cabinet du Dr Martin, 12 rue des Lilas");
+    document.birthDate = QDate(1994, 5, 2);
+    document.fileNumber = QStringLiteral("2026-118");
     QTemporaryDir temp;
     QVERIFY(temp.isValid());
     const QString path = temp.filePath(QStringLiteral("fiche.pdf"));
@@ -384,7 +386,8 @@ void TestSheetPage::theCalendarOnPageTwo() {
     QStringList expected{
         QStringLiteral("Calendrier de votre grossesse"),
         QStringLiteral("Naissance programmée : du 30/05/2027 au 12/06/2027"),
-        QStringLiteral("Patiente : DUPONT Marie"),
+        QStringLiteral("Patiente : DUPONT Marie, née le 02/05/1994"),
+        QStringLiteral("N° de dossier : 2026-118"),
         QStringLiteral("Cabinet du Dr Martin, 12 rue des Lilas"),
         // 11+0 SA: 4 October + 9 weeks; 13+6: + 11 weeks 6 days.
         QStringLiteral("dimanche 06 décembre 2026"), QStringLiteral("samedi 26 décembre 2026"),

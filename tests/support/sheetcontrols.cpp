@@ -107,6 +107,18 @@ QLineEdit *SheetControls::practice() const {
     return find<QLineEdit>(m_sheet, "sheetPractice");
 }
 
+DateField *SheetControls::birthDate() const {
+    return find<DateField>(m_sheet, "sheetBirthDate");
+}
+
+QLabel *SheetControls::birthDateError() const {
+    return find<QLabel>(m_sheet, "sheetBirthDateError");
+}
+
+QLineEdit *SheetControls::fileNumber() const {
+    return find<QLineEdit>(m_sheet, "sheetFileNumber");
+}
+
 NumberBox *SheetControls::children() const {
     return find<NumberBox>(m_sheet, "sheetChildren");
 }

@@ -51,6 +51,9 @@ public:
     QLabel *artDateError() const;
     QLineEdit *patient() const;
     QLineEdit *practice() const;
+    DateField *birthDate() const;
+    QLabel *birthDateError() const;
+    QLineEdit *fileNumber() const;
     NumberBox *children() const;
     QLineEdit *ageAtScan() const;
     QLineEdit *conception() const;

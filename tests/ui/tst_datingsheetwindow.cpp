@@ -22,6 +22,7 @@
 #include <QMap>
 #include <QMimeData>
 #include <QPdfWriter>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTextDocument>
 
@@ -114,6 +115,7 @@ private slots:
     void twinsByChorionicity_data();
     void twinsByChorionicity();
     void aCalendarExportedAgainCancelsWhatNoLongerApplies();
+    void theIdentityTellsNamesakesApart();
     void closingAfterEntriesAsksFirst_data();
     void closingAfterEntriesAsksFirst();
     void closingTheMainWindowAsksForTheSheet_data();
@@ -510,10 +512,12 @@ void TestDatingSheetWindow::everyControlHasAFrenchAccessibleName() {
 void TestDatingSheetWindow::buttonsHaveDistinctAccessKeys() {
     DatingSheetWindow *sheet = openSheet();
     QVERIFY(sheet);
-    QCOMPARE(m_fx->sheet().print()->text(), QStringLiteral("&Imprimer…"));
-    QCOMPARE(m_fx->sheet().pdf()->text(), QStringLiteral("&Exporter en PDF…"));
+    // Printing and closing keep their usual keys, Ctrl+P and Escape.
+    QCOMPARE(m_fx->sheet().print()->text(), QStringLiteral("Imprimer…"));
+    QCOMPARE(m_fx->sheet().print()->shortcut(), QKeySequence(QKeySequence::Print));
+    QCOMPARE(m_fx->sheet().pdf()->text(), QStringLiteral("Exporter en PD&F…"));
     QCOMPARE(m_fx->sheet().copy()->text(), QStringLiteral("&Copier"));
-    QCOMPARE(m_fx->sheet().close()->text(), QStringLiteral("&Fermer"));
+    QCOMPARE(m_fx->sheet().close()->text(), QStringLiteral("Fermer"));
     // Shown underlined, and no two controls answer the same Alt key.
     QVERIFY(sheet->style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, sheet));
     QStringList keys;
@@ -1474,6 +1478,65 @@ void TestDatingSheetWindow::aCalendarExportedAgainCancelsWhatNoLongerApplies() {
     const auto term = std::find_if(
         b.cbegin(), b.cend(), [](const Event &event) { return event.summary == "Terme prévu"; });
     QVERIFY(term != b.cend() && !term->cancelled);
+}
+
+void TestDatingSheetWindow::theIdentityTellsNamesakesApart() {
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    DatingSheetWindow *sheet =
+        openForExports(temp, {QStringLiteral("a.ics"), QStringLiteral("b.ics")});
+    QVERIFY(sheet);
+    const SheetControls controls = m_fx->sheet();
+    // Both optional fields answer their keys from any tab.
+    QTest::keyClick(controls.lcc(), Qt::Key_U, Qt::AltModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+    QVERIFY(controls.birthDate()->lineEdit()->hasFocus());
+    // A birth date half typed is refused beside its field; nothing leaves.
+    QTest::keyClicks(controls.birthDate()->lineEdit(), QStringLiteral("2/5/199"));
+    QCOMPARE(controls.birthDateError()->text(), QStringLiteral("Date incomplète (jj/mm/aaaa)"));
+    QVERIFY(controls.birthDateError()->isVisible());
+    QVERIFY(!controls.copy()->isEnabled() && !controls.ics()->isEnabled());
+    QVERIFY(sheet->sheet()); // the dating itself stands
+    QTest::keyClicks(controls.birthDate()->lineEdit(), QStringLiteral("4"));
+    QVERIFY(!controls.birthDateError()->isVisible());
+    QVERIFY(controls.copy()->isEnabled());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::AltModifier);
+    QVERIFY(controls.fileNumber()->hasFocus());
+    QTest::keyClicks(controls.fileNumber(), QStringLiteral("2026-118"));
+    QTest::keyClick(controls.fileNumber(), Qt::Key_P, Qt::AltModifier);
+    QTest::keyClicks(controls.patient(), QStringLiteral("DUPONT Marie"));
+    controls.copy()->click();
+    QVERIFY(QApplication::clipboard()->text().contains(
+        QStringLiteral("Patiente : DUPONT Marie, née le 02/05/1994 — N° de dossier : 2026-118")));
+    // Ctrl+P prints, from any field.
+    QTest::keyClick(controls.patient(), Qt::Key_P, Qt::ControlModifier);
+    QTRY_COMPARE(m_fx->fakes.printPreview.titles.size(), 1);
+
+    const auto uidsOf = [&temp](const char *name) {
+        QFile file(temp.filePath(QString::fromLatin1(name)));
+        QSet<QByteArray> uids;
+        if (file.open(QIODevice::ReadOnly))
+            for (const QByteArray &line : file.readAll().split('\n'))
+                if (line.startsWith("UID:"))
+                    uids.insert(line.mid(4).trimmed());
+        return uids;
+    };
+    sheet->ExportCalendar();
+    // Her namesake, born the next day: none of the first one's events.
+    controls.fileNumber()->clear();
+    controls.birthDate()->lineEdit()->selectAll();
+    QTest::keyClicks(controls.birthDate()->lineEdit(), QStringLiteral("03/05/1994"));
+    sheet->ExportCalendar();
+    const QSet<QByteArray> first = uidsOf("a.ics");
+    const QSet<QByteArray> second = uidsOf("b.ics");
+    QVERIFY(!first.isEmpty() && !second.isEmpty());
+    QVERIFY(!first.intersects(second));
+    // A date still to come is no birth date.
+    controls.birthDate()->lineEdit()->selectAll();
+    QTest::keyClicks(controls.birthDate()->lineEdit(), QStringLiteral("01/01/2030"));
+    QCOMPARE(controls.birthDateError()->text(), QStringLiteral("Date postérieure à aujourd'hui"));
+    QVERIFY(!controls.print()->isEnabled());
+    m_fx->fakes.boxes.answer = BoxAnswer::Yes;
 }
 
 void TestDatingSheetWindow::closingAfterEntriesAsksFirst_data() {

@@ -100,7 +100,7 @@ void TestSheetPresenter::refusedInputsNameTheirField() {
     QCOMPARE(sheets.size(), 1);
     QCOMPARE(sheets.first().first().value<const DatingSheet *>(), nullptr);
     QVERIFY(!presenter.shown());
-    QVERIFY(!presenter.document(QString(), QString()));
+    QVERIFY(!presenter.document({}));
 }
 
 void TestSheetPresenter::anAcceptedDraftGivesOneSheetAndNoProblem() {
@@ -143,17 +143,20 @@ void TestSheetPresenter::aSheetWithoutRetainedDatingCannotLeave() {
     QVERIFY(presenter.shown());
     QVERIFY(!presenter.shown()->retained());
     QVERIFY(!presenter.retained());
-    QVERIFY(!presenter.document(QStringLiteral("DUPONT"), QString()));
+    QVERIFY(!presenter.document({QStringLiteral("DUPONT")}));
 }
 
 void TestSheetPresenter::theDocumentCarriesTheCleanedIdentity() {
     SheetPresenter presenter(m_clock, m_preferences);
     presenter.update(scanDraft(55, Today));
     const std::optional<SheetDocument> document =
-        presenter.document(QStringLiteral("DUPONT\tMarie\n"), QStringLiteral("Dr\u0001Martin"));
+        presenter.document({QStringLiteral("DUPONT\tMarie\n"), QStringLiteral("Dr\u0001Martin"),
+                            QDate(1994, 5, 2), QStringLiteral("2026-\r118")});
     QVERIFY(document);
     QCOMPARE(document->patient, QStringLiteral("DUPONTMarie"));
     QCOMPARE(document->practice, QStringLiteral("DrMartin"));
+    QCOMPARE(document->birthDate, QDate(1994, 5, 2));
+    QCOMPARE(document->fileNumber, QStringLiteral("2026-118"));
     QCOMPARE(document->sheet.decision.start, Today.addDays(-71));
 }
 

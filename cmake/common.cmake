@@ -32,6 +32,14 @@ if(TAVELOR_BUILD_FUZZ)
     add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
+# A part loaded the first time it is used (src/services/ondemand.h), not at
+# start-up: a library beside the executable that exports its entry point alone.
+set(TAVELOR_MODULE_DIR ${PROJECT_BINARY_DIR}/src)
+function(tavelor_on_demand_module target)
+    set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${TAVELOR_MODULE_DIR}
+                          CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
+
 # Every test runs offscreen, in the C locale and in one time zone, whatever the
 # machine's: a test that passes here passes on any machine.
 set(TAVELOR_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;TZ=Europe/Paris")

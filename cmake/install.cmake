@@ -6,6 +6,8 @@ set(TAVELOR_APP_ID org.tavelor.Tavelor)
 set(TAVELOR_PRIVATE_DIR lib/tavelor)
 
 install(TARGETS tavelor RUNTIME DESTINATION ${TAVELOR_PRIVATE_DIR})
+# Loaded on first use from beside the executable (src/services/ondemand.h).
+install(TARGETS tavelor_print tavelor_ics LIBRARY DESTINATION ${TAVELOR_PRIVATE_DIR})
 install(FILES data/tavelor.html DESTINATION ${TAVELOR_PRIVATE_DIR})
 install(CODE "
     file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")

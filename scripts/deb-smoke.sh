@@ -75,6 +75,11 @@ echo "package: $deb"
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "depends: $depends"
 grep -q 'libqt6widgets6' <<< "$depends" || { echo "shared-library dependencies missing"; exit 1; }
+# Printing and the calendar file are modules loaded on first use: their libraries
+# are still the package's dependencies.
+for library in libqt6printsupport6 libical3; do
+    grep -q "$library" <<< "$depends" || { echo "$library missing from the dependencies"; exit 1; }
+done
 
 apt-get install -y "./$deb" > /dev/null
 work=$(mktemp -d)
@@ -88,6 +93,7 @@ cleanup() {
 trap cleanup EXIT
 
 test -x /usr/lib/tavelor/tavelor && test -f /usr/lib/tavelor/tavelor.html && test -L /usr/bin/tavelor
+test -f /usr/lib/tavelor/libtavelor_print.so && test -f /usr/lib/tavelor/libtavelor_ics.so
 
 if ! id "$user" > /dev/null 2>&1; then
     useradd --create-home "$user"

@@ -1,8 +1,8 @@
 #include "desktop/desktoplauncher.h"
+#include "desktop/ondemandprintpreview.h"
 #include "desktop/qtfiledialog.h"
 #include "desktop/qtmessagebox.h"
 #include "desktop/qtpreferences.h"
-#include "desktop/qtprintpreview.h"
 #include "desktop/runningprogram.h"
 #include "desktop/systemclock.h"
 #include "ui/appsetup.h"
@@ -21,7 +21,7 @@ int main(int argc, char *argv[]) {
     tavelor::WindowedLauncher launcher(desktop, messageBoxes);
     tavelor::RunningProgram program;
     tavelor::QtFileDialog fileDialogs;
-    tavelor::QtPrintPreview printPreview;
+    tavelor::OnDemandPrintPreview printPreview;
     tavelor::QtPreferences preferences;
     tavelor::Services services{clock,   messageBoxes, launcher,     program,
                                program, fileDialogs,  printPreview, preferences};

@@ -98,3 +98,8 @@ PrintOutcome QtPrintPreview::showPreview(const QString &title, const QString &do
 }
 
 } // namespace tavelor
+
+extern "C" Q_DECL_EXPORT tavelor::PrintPreviewService *tavelor_print_preview() {
+    static tavelor::QtPrintPreview preview;
+    return &preview;
+}

@@ -8,10 +8,16 @@ class QPrinterInfo;
 
 namespace tavelor {
 
+// Printing is a module of its own (the toolkit's print support is not needed at
+// start-up): its entry point gives the one preview.
+inline constexpr char PrintModule[] = "tavelor_print";
+inline constexpr char PrintPreviewEntry[] = "tavelor_print_preview";
+using PrintPreviewFactory = PrintPreviewService *(*)();
+
 // The toolkit's print preview on the default printer's paper; its print button
 // opens the system's print dialog. With no printer installed it shows nothing
 // and says so, rather than printing to a file the user never chose.
-class QtPrintPreview final : public PrintPreviewService {
+class Q_DECL_EXPORT QtPrintPreview final : public PrintPreviewService {
 public:
     PrintOutcome showPreview(const QString &title, const QString &documentName,
                              const std::function<void(QPagedPaintDevice &)> &paint) override;

@@ -1,7 +1,9 @@
 #include "calendarfile.h"
 
 #include "core/conversions.h"
+#include "icsfile.h"
 #include "savefile.h"
+#include "services/ondemand.h"
 #include "sheetwords.h"
 
 #include <QCryptographicHash>
@@ -9,37 +11,12 @@
 #include <QRandomGenerator>
 #include <QTimeZone>
 
-#include <libical/ical.h>
-
 #include <algorithm>
 #include <array>
-#include <cstdlib>
-#include <memory>
 
 namespace tavelor {
 
 namespace {
-
-icaltimetype dateValue(QDate date) {
-    icaltimetype value = icaltime_null_date();
-    value.year = date.year();
-    value.month = date.month();
-    value.day = date.day();
-    return value;
-}
-
-icaltimetype utcValue(const QDateTime &when) {
-    const QDateTime utc = when.toUTC();
-    icaltimetype value = icaltime_null_time();
-    value.year = utc.date().year();
-    value.month = utc.date().month();
-    value.day = utc.date().day();
-    value.hour = utc.time().hour();
-    value.minute = utc.time().minute();
-    value.second = utc.time().second();
-    value.zone = icaltimezone_get_utc_timezone();
-    return value;
-}
 
 QByteArray digest(const QByteArray &seed) {
     return QCryptographicHash::hash(seed, QCryptographicHash::Sha256).toHex();
@@ -47,27 +24,6 @@ QByteArray digest(const QByteArray &seed) {
 
 QByteArray uidFor(const QByteArray &pregnancy, const QString &key) {
     return digest(pregnancy + '/' + key.toUtf8()).left(32) + "@tavelor";
-}
-
-struct ComponentFree {
-    void operator()(icalcomponent *component) const { icalcomponent_free(component); }
-};
-
-// One all-day event on day.
-icalcomponent *dayEvent(const CalendarExport &calendar, const QByteArray &uid, QDate day,
-                        const QString &summary, const QString &description) {
-    icalcomponent *vevent = icalcomponent_new(ICAL_VEVENT_COMPONENT);
-    icalcomponent_add_property(vevent, icalproperty_new_uid(uid.constData()));
-    icalcomponent_add_property(vevent, icalproperty_new_dtstamp(utcValue(calendar.stamp)));
-    icalcomponent_add_property(vevent, icalproperty_new_sequence(calendar.sequence));
-    icalcomponent_add_property(vevent, icalproperty_new_dtstart(dateValue(day)));
-    icalcomponent_add_property(vevent, icalproperty_new_dtend(dateValue(day.addDays(1))));
-    icalcomponent_add_property(vevent, icalproperty_new_summary(summary.toUtf8().constData()));
-    icalcomponent_add_property(vevent,
-                               icalproperty_new_description(description.toUtf8().constData()));
-    // A step does not make the day busy.
-    icalcomponent_add_property(vevent, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
-    return vevent;
 }
 
 QString titleOf(const CalendarEvent &event) {
@@ -124,60 +80,58 @@ QByteArray DrawPregnancyKey() {
     return QByteArray(reinterpret_cast<const char *>(words.data()), sizeof(words)).toHex();
 }
 
-QByteArray CalendarIcs(const CalendarExport &calendar) {
-    std::unique_ptr<icalcomponent, ComponentFree> file(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
-    icalcomponent_add_property(file.get(),
-                               icalproperty_new_prodid("-//Tavelor//Calendrier de grossesse//FR"));
-    icalcomponent_add_property(file.get(), icalproperty_new_version("2.0"));
-    icalcomponent_add_property(file.get(), icalproperty_new_calscale("GREGORIAN"));
-    icalcomponent_add_property(file.get(), icalproperty_new_method(ICAL_METHOD_PUBLISH));
-
+IcsCalendar CalendarFileEvents(const CalendarExport &calendar) {
+    IcsCalendar file{calendar.stamp, calendar.sequence, {}};
+    const auto add = [&](const QString &key, QDate day, const QString &summary,
+                         const QString &description, bool cancelled) {
+        file.events.append(
+            {uidFor(calendar.pregnancyKey, key), day, summary, description, cancelled});
+    };
     for (const CalendarEvent &event : calendar.events) {
         if (event.pastOn(calendar.today))
             continue;
         // An obligation still owed, its window over: due now, on the export's day.
         if (event.lateOn(calendar.today)) {
-            icalcomponent_add_component(
-                file.get(), dayEvent(calendar, uidFor(calendar.pregnancyKey, event.key),
-                                     calendar.today, titleOf(event) + LateText(event),
-                                     AgeSpanText(calendar.start, event.first, event.last)));
+            add(event.key, calendar.today, titleOf(event) + LateText(event),
+                AgeSpanText(calendar.start, event.first, event.last), false);
             continue;
         }
         QString description = AgeSpanText(calendar.start, event.first, event.last);
         if (event.first != event.last)
             description +=
                 QStringLiteral(" ; à faire avant le ") + ShortDateText(AddDays(event.last, 1));
-        icalcomponent_add_component(file.get(),
-                                    dayEvent(calendar, uidFor(calendar.pregnancyKey, event.key),
-                                             event.first, titleOf(event), description));
+        add(event.key, event.first, titleOf(event), description, false);
         if (event.deadline && event.first != event.last)
-            icalcomponent_add_component(
-                file.get(),
-                dayEvent(calendar,
-                         uidFor(calendar.pregnancyKey, event.key + QStringLiteral("/dernier-jour")),
-                         event.last, titleOf(event) + QStringLiteral(" : dernier jour"),
-                         AgeSpanText(calendar.start, event.last, event.last)));
+            add(event.key + QStringLiteral("/dernier-jour"), event.last,
+                titleOf(event) + QStringLiteral(" : dernier jour"),
+                AgeSpanText(calendar.start, event.last, event.last), false);
     }
     for (const CalendarEvent &event : calendar.cancelled) {
-        const auto cancel = [&](const QString &key, const QString &summary) {
-            icalcomponent *vevent = dayEvent(calendar, uidFor(calendar.pregnancyKey, key),
-                                             event.first, summary, QString());
-            icalcomponent_add_property(vevent, icalproperty_new_status(ICAL_STATUS_CANCELLED));
-            icalcomponent_add_component(file.get(), vevent);
-        };
-        cancel(event.key, titleOf(event));
+        add(event.key, event.first, titleOf(event), QString(), true);
         if (event.deadline && event.first != event.last)
-            cancel(event.key + QStringLiteral("/dernier-jour"),
-                   titleOf(event) + QStringLiteral(" : dernier jour"));
+            add(event.key + QStringLiteral("/dernier-jour"), event.first,
+                titleOf(event) + QStringLiteral(" : dernier jour"), QString(), true);
     }
-    char *text = icalcomponent_as_ical_string_r(file.get());
-    QByteArray ics(text);
-    std::free(text);
+    return file;
+}
+
+QByteArray CalendarIcs(const CalendarExport &calendar, QString *why) {
+    const auto write = reinterpret_cast<IcsWriter>(ModuleFunction(IcsModule, IcsWriterName, why));
+    if (!write)
+        return {};
+    const IcsCalendar file = CalendarFileEvents(calendar);
+    QByteArray ics;
+    write(&file, &ics);
     return ics;
 }
 
 std::optional<QString> WriteCalendarIcs(const CalendarExport &calendar, const QString &path) {
-    const QByteArray ics = CalendarIcs(calendar);
+    QString why;
+    const QByteArray ics = CalendarIcs(calendar, &why);
+    if (ics.isEmpty())
+        return QStringLiteral("l'écriture des calendriers n'est pas disponible (%1) : "
+                              "réinstallez Tavelor")
+            .arg(why);
     return SaveAtomically(path, [&ics](QIODevice &file) { return file.write(ics) == ics.size(); });
 }
 

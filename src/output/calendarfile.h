@@ -58,8 +58,9 @@ int SequenceAt(const QDateTime &stamp);
 // its first day, its window in weeks and "à faire avant le …" as DESCRIPTION;
 // a deadline also gets an event on its last day. UIDs come from the pregnancy
 // key and the step, so a new export replaces the events instead of adding
-// copies. No patient name goes into it.
-QByteArray CalendarIcs(const CalendarExport &calendar);
+// copies. No patient name goes into it. Empty when the writer's module cannot be
+// loaded, with the reason in *why.
+QByteArray CalendarIcs(const CalendarExport &calendar, QString *why = nullptr);
 
 // Writes it atomically; on failure gives the cause as one French sentence.
 std::optional<QString> WriteCalendarIcs(const CalendarExport &calendar, const QString &path);

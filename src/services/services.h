@@ -85,6 +85,7 @@ struct PrintOutcome {
         Sent,          // the job reached the printer's queue
         PrintedToFile, // the user chose to print to a file
         Failed,        // the queue or the print service refused the job
+        Unavailable,   // printing could not be loaded: no preview was shown
     };
     enum class Failure { None, Refused, Unreachable, Missing, Other };
     Result result = Result::Closed;

@@ -37,6 +37,13 @@ std::optional<QString> SheetExports::print(const SheetDocument &document) {
                                      QStringLiteral("Imprimer"));
         return text;
     }
+    case Result::Unavailable: {
+        const QString text = QStringLiteral("L'impression n'est pas disponible (installation "
+                                            "incomplète) : utilisez « Exporter en PDF… »");
+        m_services.messageBoxes.Show(text, BoxStyle::OkOnly | BoxStyle::Stop,
+                                     QStringLiteral("Imprimer"));
+        return text;
+    }
     case Result::Sent:
         return QStringLiteral("Fiche envoyée à l'imprimante ") + outcome.printer;
     case Result::PrintedToFile:

@@ -1,9 +1,11 @@
 #include "commands/saveas.h"
 #include "desktop/desktoplauncher.h"
+#include "desktop/ondemandprintpreview.h"
 #include "desktop/qtfiledialog.h"
 #include "desktop/qtmessagebox.h"
 #include "desktop/qtpreferences.h"
 #include "desktop/qtprintpreview.h"
+#include "services/ondemand.h"
 #include "support/windowfixture.h"
 
 #include <QAbstractButton>
@@ -45,7 +47,8 @@ private slots:
     void theRealDialogNeverReplacesAFileItDidNotShow();
     void aPrintedFileCarriesTheJobsName_data();
     void aPrintedFileCarriesTheJobsName();
-    void noPrinterNoPreview();
+    void printingLoadsOnDemand_data();
+    void printingLoadsOnDemand();
     void thePreviewLaysOutOnTheDefaultQueuesPaper();
 
     void preferencesKeepTheReferenceFormula();
@@ -178,15 +181,31 @@ void TestDesktop::aPrintedFileCarriesTheJobsName() {
     QVERIFY2(info.contains(read), qPrintable(info));
 }
 
-void TestDesktop::noPrinterNoPreview() {
-    // With no print queue the preview is not shown (it would offer only a file
-    // the user never chose): the sheet is told instead.
-    QtPrintPreview preview;
+void TestDesktop::printingLoadsOnDemand_data() {
+    QTest::addColumn<bool>("moduleThere");
+    QTest::addColumn<int>("result");
+    // Loaded from its module as the program loads it: with no print queue the
+    // preview is not shown (it would offer only a file the user never chose).
+    QTest::newRow("module, no queue") << true << int(PrintOutcome::Result::NoPrinter);
+    // An installation without the module: said, and nothing crashes.
+    QTest::newRow("no module") << false << int(PrintOutcome::Result::Unavailable);
+}
+
+void TestDesktop::printingLoadsOnDemand() {
+    QFETCH(bool, moduleThere);
+    QFETCH(int, result);
+    const QString modules = ModuleDirectory();
+    QTemporaryDir empty;
+    QVERIFY(empty.isValid());
+    if (!moduleThere)
+        SetModuleDirectory(empty.path());
+    OnDemandPrintPreview preview;
     bool painted = false;
     const PrintOutcome outcome =
         preview.showPreview(QStringLiteral("Aperçu"), QStringLiteral("Fiche de datation"),
                             [&painted](QPagedPaintDevice &) { painted = true; });
-    QCOMPARE(int(outcome.result), int(PrintOutcome::Result::NoPrinter));
+    SetModuleDirectory(modules);
+    QCOMPARE(int(outcome.result), result);
     QVERIFY(!painted);
     QVERIFY(!QApplication::activeModalWidget());
 }

@@ -10,6 +10,10 @@ root="$stage/usr"
 
 test -x "$root/lib/tavelor/tavelor" || { echo "executable missing"; exit 1; }
 test -f "$root/lib/tavelor/tavelor.html" || { echo "manual not beside the executable"; exit 1; }
+# Printing and the calendar file load on first use, from beside the executable.
+for module in libtavelor_print.so libtavelor_ics.so; do
+    test -f "$root/lib/tavelor/$module" || { echo "$module not beside the executable"; exit 1; }
+done
 [ "$(readlink "$root/bin/tavelor")" = "../lib/tavelor/tavelor" ] || { echo "bin/tavelor link wrong"; exit 1; }
 test -f "$root/share/icons/hicolor/scalable/apps/org.tavelor.Tavelor.svg" || { echo "icon missing"; exit 1; }
 

@@ -1,6 +1,7 @@
 #include "core/datingsheet.h"
 #include "output/calendarfile.h"
 #include "output/sheetwords.h"
+#include "services/ondemand.h"
 
 #include <QDir>
 #include <QFile>
@@ -114,6 +115,7 @@ private slots:
     void theKeyTellsPatientsApart();
     void identifiersBelongToOnePatient();
     void theTimeZoneMovesNoDate();
+    void withoutItsWriterNothingIsWritten();
     void failedExportLeavesNothing();
 };
 
@@ -327,6 +329,27 @@ void TestCalendarFile::identifiersBelongToOnePatient() {
     again.sort();
     QCOMPARE(again, a);
     QVERIFY(!readAll(temp.filePath(QStringLiteral("a.ics"))).contains("DUPONT"));
+}
+
+void TestCalendarFile::withoutItsWriterNothingIsWritten() {
+    // An installation that lost the writer's module: the export says so and
+    // leaves the disk as it was.
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString modules = ModuleDirectory();
+    SetModuleDirectory(temp.filePath(QStringLiteral("nothing-here")));
+    const QString path = temp.filePath(QStringLiteral("c.ics"));
+    const std::optional<QString> failure =
+        WriteCalendarIcs(exportOf(QDate(2026, 10, 4), {}, "d:k"), path);
+    SetModuleDirectory(modules);
+    QVERIFY(failure);
+    QVERIFY2(failure->startsWith(QStringLiteral("l'écriture des calendriers n'est pas "
+                                                "disponible (")),
+             qPrintable(*failure));
+    QVERIFY(!QFile::exists(path));
+    // Back where it is: written.
+    QVERIFY(!WriteCalendarIcs(exportOf(QDate(2026, 10, 4), {}, "d:k"), path));
+    QVERIFY(readAll(path).startsWith("BEGIN:VCALENDAR"));
 }
 
 void TestCalendarFile::theTimeZoneMovesNoDate() {

@@ -685,6 +685,11 @@ void TestDatingSheetWindow::printSaysWhatBecameOfTheJob_data() {
         << int(Result::Failed) << int(Failure::Unreachable)
         << "Impression impossible sur l'imprimante Cabinet : le service d'impression ne répond pas"
         << true;
+    QTest::newRow("printing not installed")
+        << int(Result::Unavailable) << int(Failure::None)
+        << "L'impression n'est pas disponible (installation incomplète) : utilisez « Exporter "
+           "en PDF… »"
+        << true;
     QTest::newRow("to a file") << int(Result::PrintedToFile) << int(Failure::None)
                                << "Fiche imprimée dans le fichier /tmp/fiche.pdf" << false;
 }

@@ -1,6 +1,7 @@
 #include "datingsheet.h"
 
 #include "conversions.h"
+#include "datestable.h"
 #include "intergrowth.h"
 #include "recalculation.h"
 
@@ -144,7 +145,6 @@ DatingSheet sheetFor(const DatingInputs &inputs) {
             const int gap = std::abs(sheet.hc->daysAtScan - *lengthDays);
             if (gap > ThresholdAt(GestationalAge{*lengthDays}).days) {
                 sheet.measurementsGapDays = gap;
-                sheet.table = EmptyDatesTable();
                 return sheet;
             }
         }
@@ -166,13 +166,10 @@ DatingSheet sheetFor(const DatingInputs &inputs) {
         decide.assistedStart = StartFromAssistedConception(inputs.assisted, inputs.assistedDate);
     sheet.decision = DecideDating(decide);
 
-    if (!sheet.retained()) {
-        sheet.table = EmptyDatesTable();
+    if (!sheet.retained())
         return sheet;
-    }
     sheet.term = TermDate(sheet.decision.start);
     sheet.daysToday = AgeOn(sheet.decision.start, inputs.today).days;
-    sheet.table = DatesTableFor(sheet.decision.start);
     sheet.calendar = PregnancyCalendar(
         sheet.decision.start,
         CalendarInputs{inputs.twins ? 2 : 1, inputs.chorionicity, inputs.childrenInHome});
@@ -198,13 +195,6 @@ DatingOutcome DatePregnancy(const DatingInputs &inputs) {
     if (outcome.problems.isEmpty())
         outcome.sheet = sheetFor(inputs);
     return outcome;
-}
-
-DatingSheet ComputeDatingSheet(const DatingInputs &inputs) {
-    DatingOutcome outcome = DatePregnancy(inputs);
-    if (!outcome.sheet)
-        throw outcome.problems.first();
-    return std::move(*outcome.sheet);
 }
 
 } // namespace tavelor

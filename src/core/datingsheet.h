@@ -1,6 +1,5 @@
 #pragma once
 
-#include "datestable.h"
 #include "datingdecision.h"
 #include "formulas.h"
 #include "gestationalage.h"
@@ -13,7 +12,6 @@
 
 #include <array>
 #include <optional>
-#include <stdexcept>
 
 namespace tavelor {
 
@@ -42,7 +40,7 @@ QDate EarliestScanDate(QDate today);
 
 // Refused input: a date outside its reach, not a date, or after the scan; a
 // number outside its range.
-class DatingSheetError : public std::invalid_argument {
+class DatingSheetError {
 public:
     enum class Field {
         ScanDate,
@@ -63,8 +61,7 @@ public:
         AboveRange
     };
     DatingSheetError(Field field, Kind kind)
-        : std::invalid_argument("refused dating input")
-        , m_field(field)
+        : m_field(field)
         , m_kind(kind) {}
     Field field() const { return m_field; }
     Kind kind() const { return m_kind; }
@@ -144,10 +141,9 @@ struct DatingSheet {
     // the threshold of its age (days): nothing is retained until one is mended.
     std::optional<int> measurementsGapDays;
     DatingDecision decision;
-    // Of the retained start; empty (and the table blank) when none is retained.
+    // Of the retained start; empty when none is retained.
     QDate term;
     int daysToday = 0;
-    DatesTable table;
     QList<CalendarEvent> calendar; // the follow-up from the retained start
     // Each embryo's point on the chart: its length at its age on the scan day by
     // the retained start, and where that length lies among the INTERGROWTH-21st
@@ -196,7 +192,5 @@ struct DatingOutcome {
     QList<DatingSheetError> problems;
 };
 DatingOutcome DatePregnancy(const DatingInputs &inputs);
-// Throws the first of InputProblems().
-DatingSheet ComputeDatingSheet(const DatingInputs &inputs);
 
 } // namespace tavelor

@@ -65,16 +65,6 @@ QString DatesGrid::cellDescription(int row, int column) const {
     return parts.join(QStringLiteral(", "));
 }
 
-void DatesGrid::showTable(const DatesTable &table) {
-    for (int row = 0; row < rowCount(); ++row) {
-        for (int column = 0; column < columnCount(); ++column) {
-            setRow(row);
-            setCol(column);
-            setText(CellText(table[std::size_t(row)].cells[std::size_t(column)]));
-        }
-    }
-}
-
 void DatesGrid::setColumnWidthTwips(int column, int twips, const Twips &units) {
     m_columnTwips[column] = twips;
     m_columnPx[column] = units.px(twips);

@@ -34,8 +34,6 @@ public:
     // What a screen reader says of a cell beside its text: its row label and
     // column title, e.g. "Nuque (12), Au + tôt"; empty for the fixed cells.
     QString cellDescription(int row, int column) const;
-    // Writes every cell, row by row, in the same way.
-    void showTable(const DatesTable &table);
 
     // Widths kept in twips, as the layout gives them; pixels follow the screen.
     void setWidthTwips(int twips) { m_widthTwips = twips; }

@@ -72,10 +72,10 @@ DatingSheetWindow::DatingSheetWindow(Services &services, QWidget *parent)
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
-    connect(m_print, &QPushButton::clicked, this, &DatingSheetWindow::Print);
-    connect(m_pdf, &QPushButton::clicked, this, &DatingSheetWindow::ExportPdf);
-    connect(m_copy, &QPushButton::clicked, this, &DatingSheetWindow::Copy);
-    connect(m_ics, &QPushButton::clicked, this, &DatingSheetWindow::ExportCalendar);
+    connect(m_print, &QPushButton::clicked, this, &DatingSheetWindow::print);
+    connect(m_pdf, &QPushButton::clicked, this, &DatingSheetWindow::exportPdf);
+    connect(m_copy, &QPushButton::clicked, this, &DatingSheetWindow::copy);
+    connect(m_ics, &QPushButton::clicked, this, &DatingSheetWindow::exportCalendar);
 
     connect(m_inputs, &SheetInputs::edited, this, &DatingSheetWindow::refresh);
     connect(m_inputs, &SheetInputs::identityEdited, this, [this] {
@@ -215,7 +215,7 @@ void DatingSheetWindow::closeEvent(QCloseEvent *event) {
     QWidget::closeEvent(event);
 }
 
-void DatingSheetWindow::RefreshForNewDay() {
+void DatingSheetWindow::refreshForNewDay() {
     refresh();
 }
 
@@ -297,25 +297,25 @@ std::optional<SheetDocument> DatingSheetWindow::refreshedDocument() {
     return m_presenter->document(m_inputs->identity());
 }
 
-void DatingSheetWindow::Print() {
+void DatingSheetWindow::print() {
     if (const std::optional<SheetDocument> document = refreshedDocument())
         if (const std::optional<QString> done = m_exports.print(*document))
             setStatus(*done);
 }
 
-void DatingSheetWindow::ExportPdf() {
+void DatingSheetWindow::exportPdf() {
     if (const std::optional<SheetDocument> document = refreshedDocument())
         if (const std::optional<QString> done = m_exports.exportPdf(*document))
             setStatus(*done);
 }
 
-void DatingSheetWindow::ExportCalendar() {
+void DatingSheetWindow::exportCalendar() {
     if (const std::optional<SheetDocument> document = refreshedDocument())
         if (const std::optional<QString> done = m_exports.exportCalendar(*document))
             setStatus(*done);
 }
 
-void DatingSheetWindow::Copy() {
+void DatingSheetWindow::copy() {
     if (const std::optional<SheetDocument> document = refreshedDocument())
         setStatus(m_exports.copy(*document));
 }

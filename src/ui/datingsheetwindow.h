@@ -37,7 +37,7 @@ public:
     // and stays). An open sheet is only raised.
     void openWith(std::optional<int> lcc);
     // The day turned: today's bounds and today's age move on.
-    void RefreshForNewDay();
+    void refreshForNewDay();
     // Entries are never lost without a word: true when nothing was entered or
     // the user agrees to lose it (asked once).
     bool mayDiscard();
@@ -45,10 +45,10 @@ public:
     const DatingSheet *sheet() const;
 
     // The buttons' commands.
-    void Print();
-    void ExportPdf();
-    void Copy();
-    void ExportCalendar();
+    void print();
+    void exportPdf();
+    void copy();
+    void exportCalendar();
 
 protected:
     // Entries are never lost without a word: closing a sheet where something was

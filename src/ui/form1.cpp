@@ -364,7 +364,7 @@ void Form1::writeTable(const DatesTable &table) {
 
 void Form1::RefreshForNewDay() {
     if (m_datingSheet)
-        m_datingSheet->RefreshForNewDay();
+        m_datingSheet->refreshForNewDay();
     // What counts from today moves with it; the length, the age and whatever is
     // being typed stay. A table the user blanked stays blank.
     if (!m_resultsShown)

@@ -47,7 +47,8 @@ class SheetPresenter : public QObject {
 public:
     SheetPresenter(Clock &clock, PreferencesService &preferences, QObject *parent = nullptr);
 
-    // The stored choice, or Wisser when nothing readable is stored.
+    // The stored choice, or the default reference (Robinson) when nothing
+    // readable is stored.
     DatingFormula::Id storedReference() const { return m_storedReference; }
     // Stored only when the user chooses: an unreadable file stays as it was.
     void chooseReference(DatingFormula::Id id);

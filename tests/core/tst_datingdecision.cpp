@@ -470,14 +470,13 @@ void TestDatingDecision::onTheSheet() {
     QCOMPARE(sheet.retained(), source != None);
     QCOMPARE(sheet.decision.start, retained);
     QCOMPARE(sheet.term, term);
-    if (!sheet.retained()) {
-        QCOMPARE(sheet.table[1].cells[2], CellValue(QString()));
+    if (!sheet.retained())
         return;
-    }
     QCOMPARE(int(*sheet.decision.source), source);
     // The table and today's age follow the retained DDG.
-    QCOMPARE(sheet.table[1].cells[2], CellValue(retained));
-    QCOMPARE(sheet.table[2].cells[2], CellValue(term)); // the main window's "Idéalement"
+    const DatesTable dates = DatesTableFor(sheet.decision.start);
+    QCOMPARE(dates[1].cells[2], CellValue(retained));
+    QCOMPARE(dates[2].cells[2], CellValue(term)); // the main window's "Idéalement"
     QCOMPARE(sheet.daysToday, int(retained.daysTo(in.inputs().today)) + 14);
 }
 
@@ -556,7 +555,7 @@ void TestDatingDecision::refusedInputs() {
     QCOMPARE(int(problems.first().field()), field);
     QCOMPARE(int(problems.first().kind()), kind);
     QCOMPARE(RefusalText(problems.first().kind(), problems.first().field()), sentence);
-    QVERIFY_THROWS_EXCEPTION(DatingSheetError, ComputeDatingSheet(in));
+    QVERIFY(!DatePregnancy(in).sheet);
 }
 
 void TestDatingDecision::datesAgainstChrono() {

@@ -91,7 +91,7 @@ void TestDatingSheet::scanTodayIsTheMainWindow() {
         for (int lcc = FirstTrimesterMaximumLcc + 1; lcc <= LccMaximum; ++lcc) {
             const DatingSheet sheet = wisserSheet(lcc, today, today).sheet();
             QVERIFY(!sheet.retained());
-            QCOMPARE(CellText(sheet.table[1].cells[2]), QString());
+            QVERIFY(!sheet.term.isValid());
         }
         for (int lcc = LccMinimum; lcc <= FirstTrimesterMaximumLcc; ++lcc) {
             const Results main = ComputeResults(std::int16_t(lcc), today);
@@ -104,9 +104,12 @@ void TestDatingSheet::scanTodayIsTheMainWindow() {
             QCOMPARE(AgeText(wisser.daysAtScan), main.ageText);
             QCOMPARE(AgeTodayText(wisser.daysToday), main.ageText);
             QCOMPARE(wisser.differenceWithReference, 0);
+            // The main window's dates follow from the same start.
+            QCOMPARE(sheet.decision.start, main.ddg);
+            const DatesTable dates = DatesTableFor(sheet.decision.start);
             for (int r = 0; r < TableRowCount; ++r)
                 for (int c = 0; c < TableColumnCount; ++c)
-                    QCOMPARE(CellText(sheet.table[r].cells[c]), CellText(main.table[r].cells[c]));
+                    QCOMPARE(CellText(dates[r].cells[c]), CellText(main.table[r].cells[c]));
         }
     }
 }
@@ -139,7 +142,7 @@ void TestDatingSheet::earlierScanMovesTheDates() {
                  days <= LatestInductionDays ? AgeText(days) : QString());
         QCOMPARE(b.differenceWithReference, a.differenceWithReference);
     }
-    QCOMPARE(earlier.table[1].cells[2], CellValue(now.wisser().start.addDays(-daysAgo)));
+    QCOMPARE(earlier.decision.start, now.wisser().start.addDays(-daysAgo));
 }
 
 void TestDatingSheet::domainEdges_data() {
@@ -221,8 +224,9 @@ void TestDatingSheet::everyScanDateAgainstChrono() {
                                          .arg(reading.formula->name)));
             }
             const chr::sys_days wisser = toSysDays(sheet.wisser().start);
+            const DatesTable dates = DatesTableFor(sheet.decision.start);
             for (const DatedCell &cell : DatedCells) {
-                const auto *date = std::get_if<QDate>(&sheet.table[cell.row].cells[cell.column]);
+                const auto *date = std::get_if<QDate>(&dates[cell.row].cells[cell.column]);
                 if (!date || *date != toQDate(cellDate(cell, wisser)))
                     QFAIL(qPrintable(QStringLiteral("%1 mm, %2 days ago: cell (%3, %4)")
                                          .arg(lcc)
@@ -254,13 +258,11 @@ void TestDatingSheet::refusedInput() {
     QFETCH(int, lcc);
     QFETCH(QDate, scan);
     QFETCH(int, kind);
-    int thrown = -1;
-    try {
-        Inputs(lcc, scan, Today).sheet();
-    } catch (const DatingSheetError &error) {
-        thrown = int(error.kind());
-    }
-    QCOMPARE(thrown, kind);
+    const Inputs typed(lcc, scan, Today);
+    const QList<DatingSheetError> problems = typed.problems();
+    QCOMPARE(problems.isEmpty() ? -1 : int(problems.first().kind()), kind);
+    // A sheet only for inputs nothing refuses.
+    QCOMPARE(bool(DatePregnancy(typed).sheet), problems.isEmpty());
 }
 
 void TestDatingSheet::refusalTexts() {

@@ -50,8 +50,15 @@ public:
     operator const DatingInputs &() const {
         return m_inputs;
     } // NOLINT(google-explicit-constructor)
-    // Throws the first refused input, as the core does.
-    DatingSheet sheet() const { return ComputeDatingSheet(m_inputs); }
+    // The sheet of inputs the core accepts: a test of refused inputs asks for
+    // their problems instead.
+    DatingSheet sheet() const {
+        DatingOutcome outcome = DatePregnancy(m_inputs);
+        if (!outcome.sheet)
+            qFatal("the test's inputs are refused: ask for problems()");
+        return std::move(*outcome.sheet);
+    }
+    QList<DatingSheetError> problems() const { return InputProblems(m_inputs); }
 
 private:
     DatingInputs m_inputs;

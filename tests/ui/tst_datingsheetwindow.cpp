@@ -451,10 +451,10 @@ void TestDatingSheetWindow::aScanThatFallsOutOfReachIsNotMoved() {
     QCOMPARE(m_fx->sheet().scanDateError()->text(), QStringLiteral("Date de plus de 300 jours"));
     // Nothing leaves the sheet while it is refused.
     QApplication::clipboard()->clear();
-    m_fx->window.datingSheet()->Copy();
+    m_fx->window.datingSheet()->copy();
     const QMimeData *copied = QApplication::clipboard()->mimeData();
     QVERIFY(!copied || !copied->hasText());
-    m_fx->window.datingSheet()->ExportPdf();
+    m_fx->window.datingSheet()->exportPdf();
     QCOMPARE(m_fx->fakes.fileDialogs.asked.size(), 0);
     QVERIFY(!m_fx->sheet().copy()->isEnabled());
 
@@ -948,7 +948,7 @@ void TestDatingSheetWindow::theDecisionDrivenByKeyboard() {
         QLocale(QLocale::French).toDate(retained, QStringLiteral("dddd dd MMMM yyyy"));
     QCOMPARE(controls.keyDates()->item(0, 0)->text(), start.toString(QStringLiteral("dd/MM/yyyy")));
     QApplication::clipboard()->clear();
-    sheet->Copy();
+    sheet->copy();
     const QString text = QApplication::clipboard()->text();
     for (const QString &piece : copied)
         QVERIFY2(text.contains(piece), qPrintable(piece + QStringLiteral(" not in\n") + text));
@@ -1131,7 +1131,7 @@ void TestDatingSheetWindow::identityGoesOnThePageOnly() {
     QCOMPARE(patient->maxLength(), PatientMaximumLength);
     QCOMPARE(m_fx->sheet().practice()->maxLength(), PracticeMaximumLength);
     QApplication::clipboard()->clear();
-    sheet->Copy();
+    sheet->copy();
     const QMimeData *copied = QApplication::clipboard()->mimeData();
     QVERIFY(copied->text().contains(QStringLiteral("Patiente : <b>Marie</b>")));
     QVERIFY(copied->html().contains(QStringLiteral("Patiente : &lt;b&gt;Marie&lt;/b&gt;")));
@@ -1326,7 +1326,7 @@ void TestDatingSheetWindow::theHeadCircumferenceDatesBeyond84mm() {
                             "mm : 19 SA + 6 j par INTERGROWTH-21st (2016), datation sur cette "
                             "mesure"));
     QApplication::clipboard()->clear();
-    sheet->Copy();
+    sheet->copy();
     const QMimeData *copied = QApplication::clipboard()->mimeData();
     QVERIFY(copied && copied->text().contains(QStringLiteral("Périmètre céphalique : 170,0 mm")));
     // Outside its 14+0 to 25+6 SA nothing dates, and the sheet says why.
@@ -1418,7 +1418,7 @@ void TestDatingSheetWindow::aCalendarExportedAgainCancelsWhatNoLongerApplies() {
     // Set whole: the test keyboard types ASCII only.
     controls.patient()->setText(QStringLiteral("Élodie L'Hôte-Dupré"));
     controls.twins()->setChecked(true);
-    sheet->ExportCalendar();
+    sheet->exportCalendar();
     m_fx->fakes.boxes.answer = BoxAnswer::Yes;
     sheet->close();
     m_fx.reset(); // the program ends: nothing of the first export is kept
@@ -1429,7 +1429,7 @@ void TestDatingSheetWindow::aCalendarExportedAgainCancelsWhatNoLongerApplies() {
     QVERIFY(sheet);
     QTest::keyClick(m_fx->sheet().lcc(), Qt::Key_P, Qt::AltModifier);
     QTest::keyClicks(m_fx->sheet().patient(), QStringLiteral("elodie l hote dupre"));
-    sheet->ExportCalendar();
+    sheet->exportCalendar();
 
     // Each event's UID, SUMMARY, STATUS and SEQUENCE, as a calendar reads them.
     struct Event {
@@ -1526,12 +1526,12 @@ void TestDatingSheetWindow::theIdentityTellsNamesakesApart() {
                     uids.insert(line.mid(4).trimmed());
         return uids;
     };
-    sheet->ExportCalendar();
+    sheet->exportCalendar();
     // Her namesake, born the next day: none of the first one's events.
     controls.fileNumber()->clear();
     controls.birthDate()->lineEdit()->selectAll();
     QTest::keyClicks(controls.birthDate()->lineEdit(), QStringLiteral("03/05/1994"));
-    sheet->ExportCalendar();
+    sheet->exportCalendar();
     const QSet<QByteArray> first = uidsOf("a.ics");
     const QSet<QByteArray> second = uidsOf("b.ics");
     QVERIFY(!first.isEmpty() && !second.isEmpty());

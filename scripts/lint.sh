@@ -18,3 +18,16 @@ echo "format: $(echo "$files" | wc -l) files as .clang-format lays them out"
 sources=$(cxx_files src | grep '\.cpp$')
 echo "$sources" | xargs -P "$(nproc)" -n 4 clang-tidy -p build/release --quiet
 echo "clang-tidy: $(echo "$sources" | wc -l) files of src/ clean"
+
+# Commit subjects of at most 72 characters (CONTRIBUTING.md), from the commit that
+# made it a check; skipped where there is no history (a tarball, a shallow clone).
+rule_since=298810735bd72f6b4c8a01e85f8b354c4acd5009
+if git rev-parse --git-dir > /dev/null 2>&1 && git cat-file -e "$rule_since" 2> /dev/null; then
+    long=$(git log --format=%s "$rule_since..HEAD" | awk 'length > 72')
+    if [ -n "$long" ]; then
+        echo "Commit subjects longer than 72 characters:"
+        echo "$long"
+        exit 1
+    fi
+    echo "commit subjects: $(git rev-list --count "$rule_since..HEAD") checked, none over 72 characters"
+fi

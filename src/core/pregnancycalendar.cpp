@@ -9,6 +9,60 @@
 
 namespace tavelor {
 
+bool FollowsTheBirth(CalendarStep step) {
+    return step == CalendarStep::PostnatalLeave || step == CalendarStep::PostnatalExamination ||
+           step == CalendarStep::PostnatalInterview;
+}
+
+QString CalendarStepKey(CalendarStep step, int number) {
+    // Written into patients' calendars: a name once given never changes.
+    switch (step) {
+    case CalendarStep::PrenatalConsultation:
+        return QStringLiteral("consultation-%1").arg(number);
+    case CalendarStep::EarlyPrenatalInterview:
+        return QStringLiteral("entretien-prenatal");
+    case CalendarStep::FirstTrimesterScan:
+        return QStringLiteral("echo-t1");
+    case CalendarStep::RhdGenotyping:
+        return QStringLiteral("genotypage-rhd");
+    case CalendarStep::Declaration:
+        return QStringLiteral("declaration");
+    case CalendarStep::SerumMarkers:
+        return QStringLiteral("marqueurs");
+    case CalendarStep::SecondTrimesterScan:
+        return QStringLiteral("echo-t2");
+    case CalendarStep::FullCoverage:
+        return QStringLiteral("cent-pour-cent");
+    case CalendarStep::GlucoseTolerance:
+        return QStringLiteral("hgpo");
+    case CalendarStep::AntiD:
+        return QStringLiteral("anti-d");
+    case CalendarStep::ThirdTrimesterScan:
+        return QStringLiteral("echo-t3");
+    case CalendarStep::Anaesthesia:
+        return QStringLiteral("anesthesie");
+    case CalendarStep::GroupBStreptococcus:
+        return QStringLiteral("streptocoque-b");
+    case CalendarStep::PrenatalLeave:
+        return QStringLiteral("conge-prenatal");
+    case CalendarStep::PostnatalLeave:
+        return QStringLiteral("conge-postnatal");
+    case CalendarStep::PlannedBirth:
+        return QStringLiteral("naissance-programmee");
+    case CalendarStep::TwinScan:
+        return QStringLiteral("echo-gemellaire-%1").arg(number);
+    case CalendarStep::ProlongedPregnancy:
+        return QStringLiteral("grossesse-prolongee");
+    case CalendarStep::Term:
+        return QStringLiteral("terme");
+    case CalendarStep::PostnatalExamination:
+        return QStringLiteral("examen-postnatal");
+    case CalendarStep::PostnatalInterview:
+        return QStringLiteral("entretien-postnatal");
+    }
+    return {};
+}
+
 MaternityLeave MaternityLeaveFor(int embryos, int children) {
     if (embryos >= 2)
         return {12, 22};
@@ -45,9 +99,10 @@ QList<CalendarEvent> PregnancyCalendar(QDate start, int embryos, int children) {
 
 QList<CalendarEvent> PregnancyCalendar(QDate start, const CalendarInputs &inputs) {
     QList<CalendarEvent> events;
-    const auto add = [&](const QString &key, const QString &title, QDate first, QDate last,
-                         bool conditional = false) -> CalendarEvent & {
-        events.append({key, title, first, last, conditional, false, QString(), QDate()});
+    const auto add = [&](CalendarStep step, const QString &title, QDate first, QDate last,
+                         bool conditional = false, int number = 0) -> CalendarEvent & {
+        events.append({CalendarStepKey(step, number), title, first, last, conditional, false,
+                       QString(), QDate(), step, number});
         return events.last();
     };
     // w+d weeks of amenorrhoea.
@@ -59,9 +114,6 @@ QList<CalendarEvent> PregnancyCalendar(QDate start, const CalendarInputs &inputs
     };
     const auto dayBefore = [](QDate day) {
         return AddDays(day, -1);
-    };
-    const auto key = [](const char *text) {
-        return QString::fromLatin1(text);
     };
 
     // The birth: the term for one fetus, the planned birth window for twins. The
@@ -76,46 +128,49 @@ QList<CalendarEvent> PregnancyCalendar(QDate start, const CalendarInputs &inputs
         return event;
     };
 
-    owed(add(key("consultation-1"),
+    owed(add(CalendarStep::PrenatalConsultation,
              QStringLiteral("Consultation prénatale 1 (avant la fin du 3e mois)"), start,
-             dayBefore(months(3))))
+             dayBefore(months(3)), false, 1))
         .deadline = true;
-    owed(add(key("entretien-prenatal"), QStringLiteral("Entretien prénatal précoce"), start,
-             dayBefore(birth)))
+    owed(add(CalendarStep::EarlyPrenatalInterview, QStringLiteral("Entretien prénatal précoce"),
+             start, dayBefore(birth)))
         .note = QStringLiteral("obligatoire, proposé dès la déclaration");
-    add(key("echo-t1"), QStringLiteral("Échographie du 1er trimestre et dépistage combiné"),
-        weeks(11), weeks(13, 6))
+    add(CalendarStep::FirstTrimesterScan,
+        QStringLiteral("Échographie du 1er trimestre et dépistage combiné"), weeks(11),
+        weeks(13, 6))
         .deadline = true;
-    add(key("genotypage-rhd"), QStringLiteral("Génotypage RhD fœtal (si Rhésus négatif)"),
+    add(CalendarStep::RhdGenotyping, QStringLiteral("Génotypage RhD fœtal (si Rhésus négatif)"),
         weeks(11), weeks(27, 6), true);
-    owed(add(key("declaration"), QStringLiteral("Déclaration de grossesse (au plus tard)"),
+    owed(add(CalendarStep::Declaration, QStringLiteral("Déclaration de grossesse (au plus tard)"),
              dayBefore(weeks(15)), dayBefore(weeks(15))))
         .deadline = true;
-    add(key("marqueurs"),
+    add(CalendarStep::SerumMarkers,
         QStringLiteral("Marqueurs sériques seuls (si dépistage combiné non fait)"), weeks(14),
         weeks(17, 6), true);
     for (int n = 2; n <= 7; ++n)
-        add(QStringLiteral("consultation-%1").arg(n),
-            QStringLiteral("Consultation prénatale %1").arg(n), months(n + 1),
-            dayBefore(months(n + 2)));
-    add(key("echo-t2"), QStringLiteral("Échographie du 2e trimestre"), weeks(20), weeks(25));
-    add(key("cent-pour-cent"), QStringLiteral("Prise en charge à 100 % (à partir du 6e mois)"),
+        add(CalendarStep::PrenatalConsultation, QStringLiteral("Consultation prénatale %1").arg(n),
+            months(n + 1), dayBefore(months(n + 2)), false, n);
+    add(CalendarStep::SecondTrimesterScan, QStringLiteral("Échographie du 2e trimestre"), weeks(20),
+        weeks(25));
+    add(CalendarStep::FullCoverage, QStringLiteral("Prise en charge à 100 % (à partir du 6e mois)"),
         months(5), months(5));
-    add(key("hgpo"), QStringLiteral("Glycémie : HGPO 75 g (si facteur de risque)"), weeks(24),
-        weeks(28, 6), true);
-    add(key("anti-d"),
+    add(CalendarStep::GlucoseTolerance,
+        QStringLiteral("Glycémie : HGPO 75 g (si facteur de risque)"), weeks(24), weeks(28, 6),
+        true);
+    add(CalendarStep::AntiD,
         QStringLiteral("Prévention anti-D à 28 SA (si Rhésus négatif, fœtus RhD positif ou "
                        "inconnu)"),
         weeks(27), weeks(29), true);
-    add(key("echo-t3"), QStringLiteral("Échographie du 3e trimestre"), weeks(30), weeks(35));
-    add(key("anesthesie"), QStringLiteral("Consultation d'anesthésie (8e mois)"), months(7),
+    add(CalendarStep::ThirdTrimesterScan, QStringLiteral("Échographie du 3e trimestre"), weeks(30),
+        weeks(35));
+    add(CalendarStep::Anaesthesia, QStringLiteral("Consultation d'anesthésie (8e mois)"), months(7),
         dayBefore(months(8)));
-    add(key("streptocoque-b"), QStringLiteral("Prélèvement vaginal : streptocoque B"), weeks(34),
-        weeks(38));
+    add(CalendarStep::GroupBStreptococcus, QStringLiteral("Prélèvement vaginal : streptocoque B"),
+        weeks(34), weeks(38));
 
     const MaternityLeave leave = MaternityLeaveFor(inputs.embryos, inputs.children);
-    add(key("conge-prenatal"), QStringLiteral("Congé prénatal"), AddWeeks(term, -leave.weeksBefore),
-        dayBefore(term));
+    add(CalendarStep::PrenatalLeave, QStringLiteral("Congé prénatal"),
+        AddWeeks(term, -leave.weeksBefore), dayBefore(term));
     // After the birth: from the term for one fetus; for twins from the planned
     // birth, whose window the note gives.
     const QString afterBirth =
@@ -123,33 +178,32 @@ QList<CalendarEvent> PregnancyCalendar(QDate start, const CalendarInputs &inputs
                       .arg(ShortDateText(birth), ShortDateText(latestBirth))
                 : QStringLiteral("à compter de la naissance");
     const auto postnatalLeave = [&] {
-        add(key("conge-postnatal"), QStringLiteral("Congé postnatal"), birth,
+        add(CalendarStep::PostnatalLeave, QStringLiteral("Congé postnatal"), birth,
             dayBefore(AddWeeks(birth, leave.weeksAfter)))
             .note = afterBirth;
     };
 
     if (planned) {
-        add(key("naissance-programmee"), QStringLiteral("Naissance programmée"), birth,
-            latestBirth);
+        add(CalendarStep::PlannedBirth, QStringLiteral("Naissance programmée"), birth, latestBirth);
         postnatalLeave();
         const bool monochorionic = inputs.chorionicity != Chorionicity::Dichorionic;
         const int every = monochorionic ? 2 : 4;
         // Undetermined chorionicity is followed as monochorionic; the sheet says so.
         for (int w = monochorionic ? 16 : 20 + every; weeks(w) < birth; w += every)
-            add(QStringLiteral("echo-gemellaire-%1").arg(w),
-                QStringLiteral("Échographie de surveillance gémellaire"), weeks(w), weeks(w, 6));
+            add(CalendarStep::TwinScan, QStringLiteral("Échographie de surveillance gémellaire"),
+                weeks(w), weeks(w, 6), false, w);
     } else {
         postnatalLeave();
-        add(key("grossesse-prolongee"), QStringLiteral("Surveillance de la grossesse prolongée"),
-            weeks(41), weeks(42, 6))
+        add(CalendarStep::ProlongedPregnancy,
+            QStringLiteral("Surveillance de la grossesse prolongée"), weeks(41), weeks(42, 6))
             .note = QStringLiteral("déclenchement au plus tard à 42+6 SA");
-        add(key("terme"), QStringLiteral("Terme prévu"), term, term);
+        add(CalendarStep::Term, QStringLiteral("Terme prévu"), term, term);
     }
     const QString selon = planned ? afterBirth : QStringLiteral("selon la date de naissance");
-    add(key("examen-postnatal"), QStringLiteral("Examen postnatal"), birth,
+    add(CalendarStep::PostnatalExamination, QStringLiteral("Examen postnatal"), birth,
         dayBefore(AddWeeks(birth, 8)))
         .note = selon;
-    add(key("entretien-postnatal"), QStringLiteral("Entretien postnatal précoce"),
+    add(CalendarStep::PostnatalInterview, QStringLiteral("Entretien postnatal précoce"),
         AddWeeks(birth, 4), dayBefore(AddWeeks(birth, 8)))
         .note = selon;
 
@@ -157,7 +211,7 @@ QList<CalendarEvent> PregnancyCalendar(QDate start, const CalendarInputs &inputs
         // Twins born early: a step of the pregnancy that would start after the
         // planned birth's window has no place; one that runs past it ends with it.
         const auto ofThePregnancy = [](const CalendarEvent &event) {
-            return !event.key.endsWith(QLatin1String("-postnatal"));
+            return !FollowsTheBirth(event.step);
         };
         events.removeIf([&](const CalendarEvent &event) {
             return ofThePregnancy(event) && event.first > latestBirth;

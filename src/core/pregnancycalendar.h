@@ -6,9 +6,40 @@
 
 namespace tavelor {
 
+// What a step of the follow-up is: the sheet picks its key dates, and the
+// calendar the steps that follow the birth, by this, never by words.
+enum class CalendarStep {
+    PrenatalConsultation, // numbered 1 to 7
+    EarlyPrenatalInterview,
+    FirstTrimesterScan,
+    RhdGenotyping,
+    Declaration,
+    SerumMarkers,
+    SecondTrimesterScan,
+    FullCoverage,
+    GlucoseTolerance,
+    AntiD,
+    ThirdTrimesterScan,
+    Anaesthesia,
+    GroupBStreptococcus,
+    PrenatalLeave,
+    PostnatalLeave,
+    PlannedBirth,
+    TwinScan, // numbered by its week
+    ProlongedPregnancy,
+    Term,
+    PostnatalExamination,
+    PostnatalInterview,
+};
+// Counted from the birth rather than from the start of pregnancy.
+bool FollowsTheBirth(CalendarStep step);
+// The step's stable name in the calendar file's identifiers: "echo-t1",
+// "consultation-3", "echo-gemellaire-18".
+QString CalendarStepKey(CalendarStep step, int number = 0);
+
 // One step of the French follow-up of a pregnancy, over one or more days.
 struct CalendarEvent {
-    QString key;   // stable, for the calendar file's identifiers: "echo-t1"
+    QString key;   // CalendarStepKey(step, number): "echo-t1"
     QString title; // "Échographie du 1er trimestre et dépistage combiné"
     QDate first;
     QDate last;
@@ -18,6 +49,8 @@ struct CalendarEvent {
     // An obligation the pregnancy owes until the birth (first visit, declaration,
     // early prenatal interview): once its window is over it is late, never past.
     QDate owedUntil;
+    CalendarStep step = CalendarStep::Term;
+    int number = 0; // a prenatal consultation's, a twin scan's week
 
     // Over before that day.
     bool pastOn(QDate today) const { return last < today && !lateOn(today); }

@@ -181,9 +181,10 @@ QList<QStringList> KeyDateRows(const DatingSheet &sheet) {
     const QDate start = sheet.decision.start;
     rows.append({QStringLiteral("Début de grossesse"), ShortDateText(start), QString(),
                  AgeSpanText(start, start, start)});
-    for (const char *key : {"terme", "naissance-programmee", "declaration", "echo-t1"}) {
+    for (const CalendarStep step : {CalendarStep::Term, CalendarStep::PlannedBirth,
+                                    CalendarStep::Declaration, CalendarStep::FirstTrimesterScan}) {
         for (const CalendarEvent &event : sheet.calendar) {
-            if (event.key != QLatin1String(key))
+            if (event.step != step)
                 continue;
             rows.append({event.title, ShortDateText(event.first),
                          event.first == event.last ? QString() : ShortDateText(event.last),
@@ -302,7 +303,7 @@ QString CalendarHeading() {
 
 QString TermLine(const DatingSheet &sheet) {
     for (const CalendarEvent &event : sheet.calendar)
-        if (event.key == QLatin1String("naissance-programmee"))
+        if (event.step == CalendarStep::PlannedBirth)
             return QStringLiteral("Naissance programmée : du %1 au %2")
                 .arg(ShortDateText(event.first), ShortDateText(event.last));
     return QStringLiteral("Terme prévu : ") + LongDateText(sheet.term);

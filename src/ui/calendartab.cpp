@@ -30,8 +30,8 @@ CalendarTab::CalendarTab(QLayout *childrenRow, QWidget *parent)
     layout->addStretch();
 }
 
-void CalendarTab::show(const DatingSheet *retained) {
-    m_sheet = retained;
+void CalendarTab::apply(const SheetState &state) {
+    m_sheet = state.retained() ? std::optional(*state.retained()) : std::nullopt;
     m_stale = true;
     if (isVisible())
         fill();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/datingsheet.h"
+#include "sheetpresenter.h"
 
 #include <QWidget>
 
@@ -17,10 +17,8 @@ class CalendarTab : public QWidget {
 
 public:
     explicit CalendarTab(QLayout *childrenRow, QWidget *parent = nullptr);
-    // The sheet that retains a dating, or none: an empty calendar. It must stay
-    // valid until the next call.
-    void show(const DatingSheet *retained);
-    using QWidget::show;
+    // The calendar of the retained dating; without one, an empty calendar.
+    void apply(const SheetState &state);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -29,7 +27,7 @@ private:
     void fill();
 
     QTableWidget *m_calendar = nullptr;
-    const DatingSheet *m_sheet = nullptr;
+    std::optional<DatingSheet> m_sheet; // retaining a dating
     bool m_stale = true;
 };
 

@@ -86,8 +86,6 @@ DatingSheetWindow::DatingSheetWindow(Services &services, QWidget *parent)
         m_presenter->chooseReference(id);
         refresh();
     });
-    connect(m_presenter, &SheetPresenter::problemsChanged, m_inputs, &SheetInputs::showProblems);
-    connect(m_presenter, &SheetPresenter::sheetChanged, this, &DatingSheetWindow::showSheet);
 
     m_inputs->setReference(m_presenter->storedReference());
     reachInputsFromAnyTab();
@@ -230,37 +228,30 @@ void DatingSheetWindow::openWith(std::optional<int> lcc) {
 }
 
 const DatingSheet *DatingSheetWindow::sheet() const {
-    return m_presenter->retained();
+    return m_presenter->state().retained();
 }
 
 void DatingSheetWindow::refresh() {
     m_status->clear(); // any new input makes it stale; fitted with the others below
-    m_presenter->update(m_inputs->draft());
-    // The calendars' reach counts from the day the sheet was computed for.
-    const QDate today = m_presenter->today();
-    m_inputs->setCalendarRange(EarliestScanDate(today), today);
+    const SheetState &state = m_presenter->update(m_inputs->draft());
+    m_inputs->apply(state);
+    m_decision->apply(state);
+    m_calendar->apply(state);
+    m_chart->apply(state);
+    m_notice->setText(state.notice);
+    m_warnings->setText(state.warnings);
+    judgeIdentity();
     fitMessages();
 }
 
-void DatingSheetWindow::showSheet(const DatingSheet *sheet) {
-    m_inputs->showDiscordance(sheet && sheet->discordancePercent
-                                  ? DiscordanceText(*sheet->discordancePercent)
-                                  : QString());
-    m_decision->show(sheet);
-    m_calendar->show(m_presenter->retained());
-    m_chart->show(sheet);
-    m_notice->setText(sheet ? NoticeText(*sheet) : QString());
-    m_warnings->setText(sheet ? WarningTexts(*sheet).join(u'\n') : QString());
-    judgeIdentity();
-}
-
 void DatingSheetWindow::judgeIdentity() {
-    const QString problem = BirthDateProblemText(m_inputs->birthDate(), m_presenter->today());
+    const SheetState &state = m_presenter->state();
+    const QString problem = BirthDateProblemText(m_inputs->birthDate(), state.today);
     m_inputs->showBirthDateProblem(problem);
     // Without a retained dating there is nothing to hand over; a half-typed birth
     // date would print wrong and file the calendar under another patient.
     for (QPushButton *button : {m_print, m_pdf, m_copy, m_ics})
-        button->setEnabled(m_presenter->retained() != nullptr && problem.isEmpty());
+        button->setEnabled(state.retained() != nullptr && problem.isEmpty());
 }
 
 void DatingSheetWindow::resizeEvent(QResizeEvent *event) {

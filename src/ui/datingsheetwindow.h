@@ -61,7 +61,6 @@ private:
     QLayout *buildButtons();
     void startNewDating(std::optional<int> lcc);
     void refresh();
-    void showSheet(const DatingSheet *sheet);
     void fitMessages();
     // The birth date refused beside its field; the exports wait for it.
     void judgeIdentity();

@@ -140,7 +140,11 @@ void DecisionTab::describeForScreenReaders() {
     });
 }
 
-void DecisionTab::show(const DatingSheet *sheet) {
+void DecisionTab::apply(const SheetState &state) {
+    fill(state.shown());
+}
+
+void DecisionTab::fill(const DatingSheet *sheet) {
     if (!sheet) {
         // Never a date the user did not enter: every result goes blank.
         for (QLineEdit *box :

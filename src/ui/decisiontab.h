@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/datingsheet.h"
+#include "sheetpresenter.h"
 #include "twips.h"
 
 #include <QWidget>
@@ -21,15 +21,15 @@ class DecisionTab : public QWidget {
 
 public:
     explicit DecisionTab(SheetInputs &inputs, QWidget *parent = nullptr);
-    // None: every result blank.
-    void show(const DatingSheet *sheet);
-    using QWidget::show;
+    // Without a sheet, every result blank.
+    void apply(const SheetState &state);
 
 private:
     QWidget *buildScanResults();
     QWidget *buildDecision();
     void buildTables();
     void describeForScreenReaders();
+    void fill(const DatingSheet *sheet);
 
     QLineEdit *m_ageAtScan = nullptr;
     QLineEdit *m_conception = nullptr;

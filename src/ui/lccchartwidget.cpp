@@ -13,8 +13,8 @@ LccChartWidget::LccChartWidget(QWidget *parent)
     setAccessibleName(QStringLiteral("Courbe de la LCC selon l'âge à l'échographie"));
 }
 
-void LccChartWidget::show(const DatingSheet *sheet) {
-    m_sheet = sheet;
+void LccChartWidget::apply(const SheetState &state) {
+    m_sheet = state.sheet;
     setAccessibleDescription(m_sheet ? ChartDescription(*m_sheet) : QString());
     update();
 }
@@ -27,7 +27,7 @@ QSize LccChartWidget::sizeHint() const {
 
 void LccChartWidget::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    PaintLccChart(painter, rect(), m_sheet,
+    PaintLccChart(painter, rect(), m_sheet ? &*m_sheet : nullptr,
                   font().pixelSize() > 0 ? font().pixelSize() : fontMetrics().height() * 0.8);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/datingsheet.h"
+#include "sheetpresenter.h"
 
 #include <QWidget>
 
@@ -13,16 +13,15 @@ class LccChartWidget : public QWidget {
 
 public:
     explicit LccChartWidget(QWidget *parent = nullptr);
-    // What to draw; none: the curves alone. It must stay valid until the next call.
-    void show(const DatingSheet *sheet);
-    using QWidget::show;
+    // The sheet's points; without a sheet, the curves alone.
+    void apply(const SheetState &state);
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    const DatingSheet *m_sheet = nullptr;
+    std::optional<DatingSheet> m_sheet;
 };
 
 } // namespace tavelor

@@ -308,14 +308,13 @@ void SheetInputs::setReference(DatingFormula::Id id) {
     m_reference->setCurrentIndex(int(FormulaIndex(id)));
 }
 
-void SheetInputs::setCalendarRange(QDate earliest, QDate latest) {
+void SheetInputs::apply(const SheetState &state) {
+    showProblems(state.problems);
+    m_discordance->setText(state.discordance);
+    // The calendars' reach counts from the day the sheet was computed for.
     for (DateField *field : {m_scanDate, m_ddr, m_artDate})
-        field->setCalendarRange(earliest, latest);
-    m_birthDate->setCalendarRange(latest.addYears(-70), latest);
-}
-
-void SheetInputs::showDiscordance(const QString &text) {
-    m_discordance->setText(text);
+        field->setCalendarRange(state.earliestDate, state.today);
+    m_birthDate->setCalendarRange(state.today.addYears(-70), state.today);
 }
 
 SheetIdentity SheetInputs::identity() const {

@@ -36,16 +36,13 @@ public:
 
     // The inputs as they stand; reading them changes nothing on screen.
     SheetDraft draft() const;
-    // Each refusal beside its own field; fields not named are cleared.
-    void showProblems(const QList<SheetProblem> &problems);
+    // A refresh: each refusal beside its own field (fields not named are
+    // cleared), the twins' discordance, the days the calendars offer.
+    void apply(const SheetState &state);
     // A new dating: the scan today at this length (none: not measured), every
     // other input at its default. The reference formula is a preference and stays.
     void reset(QDate today, std::optional<double> lcc);
     void setReference(DatingFormula::Id id);
-    // The days the date fields' calendars offer.
-    void setCalendarRange(QDate earliest, QDate latest);
-    // The twins' discordance, worked out from the two lengths.
-    void showDiscordance(const QString &text);
     SheetIdentity identity() const;
     // The birth date as typed, for its refusal.
     TypedDate birthDate() const;
@@ -68,6 +65,7 @@ private:
     void buildChildren();
     void describeForScreenReaders();
     void enableDependentInputs();
+    void showProblems(const QList<SheetProblem> &problems);
 
     QGroupBox *m_scanGroup = nullptr;
     QGroupBox *m_lastPeriodGroup = nullptr;

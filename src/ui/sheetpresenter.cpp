@@ -14,34 +14,36 @@ void SheetPresenter::chooseReference(DatingFormula::Id id) {
     m_preferences.setReferenceFormula(id);
 }
 
-void SheetPresenter::update(const SheetDraft &draft) {
+const SheetState &SheetPresenter::update(const SheetDraft &draft) {
+    SheetState state;
     // Read once, so the sheet and any refusal count from the same day.
-    m_today = m_clock.Today();
-    QList<SheetProblem> problems;
+    state.today = m_clock.Today();
+    state.earliestDate = EarliestScanDate(state.today);
     for (const SheetDraft::Unfinished &date : draft.unfinished)
-        problems.append({date.field, TypedDateProblemText(date.state)});
-    m_sheet.reset();
+        state.problems.append({date.field, TypedDateProblemText(date.state)});
     // A date not yet whole is all that is said until it is.
-    if (problems.isEmpty()) {
+    if (state.problems.isEmpty()) {
         DatingInputs inputs = draft.inputs;
-        inputs.today = m_today;
+        inputs.today = state.today;
         DatingOutcome outcome = DatePregnancy(inputs);
         for (const DatingSheetError &problem : outcome.problems)
-            problems.append({problem.field(), RefusalText(problem.kind(), problem.field())});
-        m_sheet = std::move(outcome.sheet);
+            state.problems.append({problem.field(), RefusalText(problem.kind(), problem.field())});
+        state.sheet = std::move(outcome.sheet);
     }
-    emit problemsChanged(problems);
-    emit sheetChanged(shown());
-}
-
-const DatingSheet *SheetPresenter::retained() const {
-    return m_sheet && m_sheet->retained() ? &*m_sheet : nullptr;
+    if (const DatingSheet *sheet = state.shown()) {
+        if (sheet->discordancePercent)
+            state.discordance = DiscordanceText(*sheet->discordancePercent);
+        state.notice = NoticeText(*sheet);
+        state.warnings = WarningTexts(*sheet).join(u'\n');
+    }
+    m_state = std::move(state);
+    return m_state;
 }
 
 std::optional<SheetDocument> SheetPresenter::document(const SheetIdentity &identity) const {
-    if (!retained())
+    if (!m_state.retained())
         return std::nullopt;
-    return SheetDocument{*m_sheet,
+    return SheetDocument{*m_state.sheet,
                          QLatin1String(Version),
                          CleanField(identity.patient, PatientMaximumLength),
                          CleanField(identity.practice, PracticeMaximumLength),

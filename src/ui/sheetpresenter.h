@@ -38,8 +38,26 @@ struct SheetProblem {
     QString text;
 };
 
+// One refresh of the sheet, computed once from one draft on one day: every part
+// of the window applies it, none asks another for anything.
+struct SheetState {
+    QDate today;
+    std::optional<DatingSheet> sheet; // none while an input is refused
+    QList<SheetProblem> problems;     // each beside its field
+    QString discordance;              // the twins' lengths apart; empty for one
+    QString notice;
+    QString warnings; // one a line
+    // The days the date fields' calendars offer.
+    QDate earliestDate;
+
+    // The sheet computed, retained dating or not.
+    const DatingSheet *shown() const { return sheet ? &*sheet : nullptr; }
+    // The sheet when it retains a dating: what may leave the program.
+    const DatingSheet *retained() const { return sheet && sheet->retained() ? &*sheet : nullptr; }
+};
+
 // The dating sheet without its widgets: it reads today once per update, judges
-// the inputs once, computes the one sheet the tabs and exports show, and keeps
+// the inputs once, computes the one state the window's parts show, and keeps
 // the reference formula the user chose.
 class SheetPresenter : public QObject {
     Q_OBJECT
@@ -53,26 +71,17 @@ public:
     // Stored only when the user chooses: an unreadable file stays as it was.
     void chooseReference(DatingFormula::Id id);
 
-    void update(const SheetDraft &draft);
-    // The day of the last update.
-    QDate today() const { return m_today; }
-    // The sheet computed, retained dating or not; none while an input is refused.
-    const DatingSheet *shown() const { return m_sheet ? &*m_sheet : nullptr; }
-    // The sheet when it retains a dating: what may leave the program.
-    const DatingSheet *retained() const;
+    const SheetState &update(const SheetDraft &draft);
+    // The last update's.
+    const SheetState &state() const { return m_state; }
+    // What leaves the program: the retained sheet and who it is for.
     std::optional<SheetDocument> document(const SheetIdentity &identity) const;
-
-signals:
-    void problemsChanged(const QList<tavelor::SheetProblem> &problems);
-    // shown(), after each update.
-    void sheetChanged(const tavelor::DatingSheet *sheet);
 
 private:
     Clock &m_clock;
     PreferencesService &m_preferences;
     DatingFormula::Id m_storedReference;
-    QDate m_today;
-    std::optional<DatingSheet> m_sheet;
+    SheetState m_state;
 };
 
 } // namespace tavelor

@@ -2,7 +2,6 @@
 #include "support/fakes.h"
 #include "ui/sheetpresenter.h"
 
-#include <QSignalSpy>
 #include <QTest>
 
 using namespace tavelor;
@@ -89,17 +88,12 @@ void TestSheetPresenter::refusedInputsNameTheirField() {
     QFETCH(int, field);
     QFETCH(QString, text);
     SheetPresenter presenter(m_clock, m_preferences);
-    QSignalSpy problems(&presenter, &SheetPresenter::problemsChanged);
-    QSignalSpy sheets(&presenter, &SheetPresenter::sheetChanged);
-    presenter.update(draft);
-    QCOMPARE(problems.size(), 1);
-    const auto said = problems.first().first().value<QList<SheetProblem>>();
-    QCOMPARE(said.size(), 1);
-    QCOMPARE(int(said.first().field), field);
-    QCOMPARE(said.first().text, text);
-    QCOMPARE(sheets.size(), 1);
-    QCOMPARE(sheets.first().first().value<const DatingSheet *>(), nullptr);
-    QVERIFY(!presenter.shown());
+    const SheetState &state = presenter.update(draft);
+    QCOMPARE(state.problems.size(), 1);
+    QCOMPARE(int(state.problems.first().field), field);
+    QCOMPARE(state.problems.first().text, text);
+    QVERIFY(!state.shown());
+    QVERIFY(state.notice.isEmpty() && state.warnings.isEmpty());
     QVERIFY(!presenter.document({}));
 }
 
@@ -107,17 +101,21 @@ void TestSheetPresenter::anAcceptedDraftGivesOneSheetAndNoProblem() {
     // 55 mm today by Robinson: 8.052 * sqrt(1.037 * 55) + 23.73 = 84.54, 85 days
     // (12+1), so the pregnancy started 71 days ago.
     SheetPresenter presenter(m_clock, m_preferences);
-    QSignalSpy problems(&presenter, &SheetPresenter::problemsChanged);
-    QSignalSpy sheets(&presenter, &SheetPresenter::sheetChanged);
-    presenter.update(scanDraft(55, Today));
-    QCOMPARE(problems.size(), 1);
-    QVERIFY(problems.first().first().value<QList<SheetProblem>>().isEmpty());
-    QCOMPARE(sheets.size(), 1);
-    const auto *sheet = sheets.first().first().value<const DatingSheet *>();
+    const SheetState &state = presenter.update(scanDraft(55, Today));
+    QVERIFY(state.problems.isEmpty());
+    const DatingSheet *sheet = state.retained();
     QVERIFY(sheet);
-    QCOMPARE(sheet, presenter.retained());
+    QCOMPARE(sheet, state.shown());
     QCOMPARE(sheet->decision.start, Today.addDays(-71));
     QCOMPARE(sheet->today, Today);
+    // One fetus: no discordance; the calendars offer the scan's reach.
+    QVERIFY(state.discordance.isEmpty());
+    QCOMPARE(state.earliestDate, Today.addDays(-300));
+    // Twins 55 and 45 mm: (55 - 45) / 55 apart.
+    SheetDraft twins = scanDraft(55, Today);
+    twins.inputs.twins = true;
+    twins.inputs.secondLcc = 45;
+    QCOMPARE(presenter.update(twins).discordance, QStringLiteral("18,2 %"));
 }
 
 void TestSheetPresenter::todayIsReadOncePerUpdate() {
@@ -127,9 +125,10 @@ void TestSheetPresenter::todayIsReadOncePerUpdate() {
         m_clock.today = m_clock.today.addDays(1);
     };
     SheetPresenter presenter(m_clock, m_preferences);
-    presenter.update(scanDraft(55, Today));
-    QCOMPARE(presenter.today(), Today);
-    QCOMPARE(presenter.shown()->today, Today);
+    const SheetState &state = presenter.update(scanDraft(55, Today));
+    QCOMPARE(state.today, Today);
+    QCOMPARE(state.shown()->today, Today);
+    QCOMPARE(state.earliestDate, Today.addDays(-300));
     QCOMPARE(m_clock.today, Today.addDays(1));
 }
 
@@ -139,10 +138,10 @@ void TestSheetPresenter::aSheetWithoutRetainedDatingCannotLeave() {
     SheetDraft draft = scanDraft(95, Today);
     draft.inputs.reference = DatingFormula::Id::Robinson;
     SheetPresenter presenter(m_clock, m_preferences);
-    presenter.update(draft);
-    QVERIFY(presenter.shown());
-    QVERIFY(!presenter.shown()->retained());
-    QVERIFY(!presenter.retained());
+    const SheetState &state = presenter.update(draft);
+    QVERIFY(state.shown());
+    QVERIFY(!state.shown()->retained());
+    QVERIFY(!state.retained());
     QVERIFY(!presenter.document({QStringLiteral("DUPONT")}));
 }
 

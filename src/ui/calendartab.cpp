@@ -10,7 +10,7 @@
 
 namespace tavelor {
 
-CalendarTab::CalendarTab(QLayout *childrenRow, QWidget *parent)
+CalendarTab::CalendarTab(QWidget &childrenRow, QWidget *parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("sheetCalendarPage"));
     const QList<QStringList> titles = CalendarRows(DatingSheet(), false);
@@ -25,7 +25,7 @@ CalendarTab::CalendarTab(QLayout *childrenRow, QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
-    layout->addLayout(childrenRow);
+    layout->addWidget(&childrenRow);
     layout->addWidget(m_calendar, 1);
     layout->addStretch();
 }

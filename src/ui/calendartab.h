@@ -4,7 +4,6 @@
 
 #include <QWidget>
 
-class QLayout;
 class QTableWidget;
 
 namespace tavelor {
@@ -16,7 +15,8 @@ class CalendarTab : public QWidget {
     Q_OBJECT
 
 public:
-    explicit CalendarTab(QLayout *childrenRow, QWidget *parent = nullptr);
+    // childrenRow: laid out above the calendar.
+    explicit CalendarTab(QWidget &childrenRow, QWidget *parent = nullptr);
     // The calendar of the retained dating; without one, an empty calendar.
     void apply(const SheetState &state);
 

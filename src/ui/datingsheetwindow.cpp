@@ -1,10 +1,15 @@
 #include "datingsheetwindow.h"
 
+#include "assistedgroup.h"
 #include "calendartab.h"
+#include "childrenrow.h"
 #include "core/recalculation.h"
 #include "decisiontab.h"
+#include "identityrow.h"
+#include "lastperiodgroup.h"
 #include "lccchartwidget.h"
 #include "named.h"
+#include "scangroup.h"
 #include "screenroom.h"
 #include "sheetinputs.h"
 #include "sheetpresenter.h"
@@ -44,9 +49,14 @@ DatingSheetWindow::DatingSheetWindow(Services &services, QWidget *parent)
     setAttribute(Qt::WA_QuitOnClose, false);
 
     m_presenter = new SheetPresenter(services.clock, services.preferences, this);
-    m_inputs = new SheetInputs(this);
-    m_decision = new DecisionTab(*m_inputs);
-    m_calendar = new CalendarTab(m_inputs->childrenRow());
+    auto *scan = new ScanGroup;
+    auto *lastPeriod = new LastPeriodGroup;
+    auto *assisted = new AssistedGroup;
+    auto *children = new ChildrenRow;
+    m_identity = new IdentityRow;
+    m_inputs = new SheetInputs({*scan, *lastPeriod, *assisted, *m_identity, *children}, this);
+    m_decision = new DecisionTab(*scan, *lastPeriod, *assisted);
+    m_calendar = new CalendarTab(*children);
     m_chart = new LccChartWidget;
     m_tabs = named(new QTabWidget, "sheetTabs");
     // On a screen too small for the sheet its tabs scroll; the identity above
@@ -60,7 +70,7 @@ DatingSheetWindow::DatingSheetWindow(Services &services, QWidget *parent)
     m_status = messageLabel("sheetStatus", palette().color(QPalette::WindowText));
 
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(m_inputs->identityRow());
+    layout->addWidget(m_identity);
     layout->addWidget(m_tabs);
     for (QLabel *message : {m_notice, m_warnings})
         layout->addWidget(message);
@@ -87,7 +97,7 @@ DatingSheetWindow::DatingSheetWindow(Services &services, QWidget *parent)
         refresh();
     });
 
-    m_inputs->setReference(m_presenter->storedReference());
+    scan->setReference(m_presenter->storedReference());
     reachInputsFromAnyTab();
     startNewDating(std::nullopt);
 }
@@ -246,8 +256,8 @@ void DatingSheetWindow::refresh() {
 
 void DatingSheetWindow::judgeIdentity() {
     const SheetState &state = m_presenter->state();
-    const QString problem = BirthDateProblemText(m_inputs->birthDate(), state.today);
-    m_inputs->showBirthDateProblem(problem);
+    const QString problem = BirthDateProblemText(m_identity->birthDate(), state.today);
+    m_identity->showBirthDateProblem(problem);
     // Without a retained dating there is nothing to hand over; a half-typed birth
     // date would print wrong and file the calendar under another patient.
     for (QPushButton *button : {m_print, m_pdf, m_copy, m_ics})
@@ -285,7 +295,7 @@ std::optional<SheetDocument> DatingSheetWindow::refreshedDocument() {
     refresh();
     if (!m_print->isEnabled())
         return std::nullopt;
-    return m_presenter->document(m_inputs->identity());
+    return m_presenter->document(m_inputs->draft().identity);
 }
 
 void DatingSheetWindow::print() {

@@ -16,6 +16,7 @@ namespace tavelor {
 
 class CalendarTab;
 class DecisionTab;
+class IdentityRow;
 class LccChartWidget;
 class SheetInputs;
 class SheetPresenter;
@@ -75,6 +76,7 @@ private:
     SheetExports m_exports;
     SheetPresenter *m_presenter = nullptr;
     SheetInputs *m_inputs = nullptr;
+    IdentityRow *m_identity = nullptr;
     QTabWidget *m_tabs = nullptr;
     DecisionTab *m_decision = nullptr;
     CalendarTab *m_calendar = nullptr;

@@ -4,7 +4,6 @@
 #include "core/recalculation.h"
 #include "named.h"
 #include "output/sheettext.h"
-#include "sheetinputs.h"
 #include "sheetwidgets.h"
 
 #include <QFormLayout>
@@ -18,17 +17,17 @@
 
 namespace tavelor {
 
-DecisionTab::DecisionTab(SheetInputs &inputs, QWidget *parent)
+DecisionTab::DecisionTab(QWidget &scan, QWidget &lastPeriod, QWidget &assisted, QWidget *parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("sheetDatingPage"));
     // Two columns: what is entered above, what follows from it below; laid out
     // to fit a 1366 x 768 laptop screen.
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(4, 4, 4, 4);
-    grid->addWidget(inputs.scanGroup(), 0, 0);
+    grid->addWidget(&scan, 0, 0);
     auto *otherDates = new QVBoxLayout;
-    otherDates->addWidget(inputs.lastPeriodGroup());
-    otherDates->addWidget(inputs.assistedGroup());
+    otherDates->addWidget(&lastPeriod);
+    otherDates->addWidget(&assisted);
     grid->addLayout(otherDates, 0, 1);
     grid->addWidget(buildScanResults(), 1, 0);
     grid->addWidget(buildDecision(), 1, 1);

@@ -11,8 +11,6 @@ class QTableWidget;
 
 namespace tavelor {
 
-class SheetInputs;
-
 // The sheet's first tab: the inputs above, the scan's reading and the retained
 // dating below them, then the key dates (from the calendar), the candidates and
 // the formulas.
@@ -20,7 +18,8 @@ class DecisionTab : public QWidget {
     Q_OBJECT
 
 public:
-    explicit DecisionTab(SheetInputs &inputs, QWidget *parent = nullptr);
+    // The groups of inputs it lays out above its results.
+    DecisionTab(QWidget &scan, QWidget &lastPeriod, QWidget &assisted, QWidget *parent = nullptr);
     // Without a sheet, every result blank.
     void apply(const SheetState &state);
 

@@ -14,6 +14,13 @@ void SheetPresenter::chooseReference(DatingFormula::Id id) {
     m_preferences.setReferenceFormula(id);
 }
 
+SheetDraft NewDatingDraft(QDate today, std::optional<double> lcc) {
+    SheetDraft draft;
+    draft.inputs.scanDate = today;
+    draft.inputs.lcc = lcc;
+    return draft;
+}
+
 const SheetState &SheetPresenter::update(const SheetDraft &draft) {
     SheetState state;
     // Read once, so the sheet and any refusal count from the same day.

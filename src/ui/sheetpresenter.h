@@ -13,9 +13,19 @@
 
 namespace tavelor {
 
-// The sheet's inputs as they stand, read without touching the screen.
+// Who the sheet is for, as typed: printed on the pages, never stored.
+struct SheetIdentity {
+    QString patient = {};
+    QString practice = {};
+    QDate birthDate = {}; // none unless typed whole
+    QString fileNumber = {};
+};
+
+// The sheet's inputs as they stand, read without touching the screen; or what
+// a source (a new dating, a report) loads into them.
 struct SheetDraft {
     DatingInputs inputs; // today is the presenter's
+    SheetIdentity identity;
     struct Unfinished {
         DatingSheetError::Field field;
         TypedDate::State state;
@@ -24,13 +34,9 @@ struct SheetDraft {
     QList<Unfinished> unfinished;
 };
 
-// Who the sheet is for, as typed: printed on the pages, never stored.
-struct SheetIdentity {
-    QString patient = {};
-    QString practice = {};
-    QDate birthDate = {}; // none unless typed whole
-    QString fileNumber = {};
-};
+// A new dating: the scan today at this length (none: not measured), every other
+// input at its default.
+SheetDraft NewDatingDraft(QDate today, std::optional<double> lcc);
 
 // Why a field is refused, for the sentence beside it.
 struct SheetProblem {

@@ -80,6 +80,18 @@ QByteArray DrawPregnancyKey() {
     return QByteArray(reinterpret_cast<const char *>(words.data()), sizeof(words)).toHex();
 }
 
+CalendarExport CalendarExportOf(const SheetDocument &document, const QDateTime &stamp,
+                                const QByteArray &drawnKey) {
+    const DatingSheet &sheet = document.sheet;
+    return {sheet.calendar,
+            sheet.decision.start,
+            sheet.today,
+            stamp,
+            PregnancyKey({document.patient, document.birthDate, document.fileNumber}, drawnKey),
+            SequenceAt(stamp),
+            StepsThatDoNotApply(sheet.calendar, sheet.decision.start, sheet.inputs.childrenInHome)};
+}
+
 IcsCalendar CalendarFileEvents(const CalendarExport &calendar) {
     IcsCalendar file{calendar.stamp, calendar.sequence, {}};
     const auto add = [&](const QString &key, QDate day, const QString &summary,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/pregnancycalendar.h"
+#include "sheettext.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -52,6 +53,13 @@ QList<CalendarEvent> StepsThatDoNotApply(const QList<CalendarEvent> &calendar, Q
 // The export's SEQUENCE: minutes since 1 January 2026 (UTC), so that an export
 // made later, in any run, replaces an earlier one.
 int SequenceAt(const QDateTime &stamp);
+
+// The export of a sheet's calendar made at stamp: nothing is remembered between
+// exports, so each carries the whole follow-up, what does not apply cancelled,
+// under the patient's key (drawnKey when nothing of her identity was typed) and
+// a SEQUENCE that grows with time.
+CalendarExport CalendarExportOf(const SheetDocument &document, const QDateTime &stamp,
+                                const QByteArray &drawnKey);
 
 // The pregnancy's calendar as an iCalendar file (RFC 5545), for any phone or
 // desktop calendar: each step still to come is one transparent all-day event on

@@ -99,18 +99,8 @@ std::optional<QString> SheetExports::exportPdf(const SheetDocument &document) {
 }
 
 std::optional<QString> SheetExports::exportCalendar(const SheetDocument &document) {
-    const DatingSheet &sheet = document.sheet;
-    const QDateTime stamp(m_services.clock.Today(), m_services.clock.CurrentTime());
-    // Nothing is remembered between exports: each one carries the whole follow-up,
-    // what does not apply cancelled, and a SEQUENCE that grows with time.
-    const CalendarExport calendar{
-        sheet.calendar,
-        sheet.decision.start,
-        sheet.today,
-        stamp,
-        PregnancyKey({document.patient, document.birthDate, document.fileNumber}, m_drawnKey),
-        SequenceAt(stamp),
-        StepsThatDoNotApply(sheet.calendar, sheet.decision.start, sheet.inputs.childrenInHome)};
+    const CalendarExport calendar = CalendarExportOf(
+        document, QDateTime(m_services.clock.Today(), m_services.clock.CurrentTime()), m_drawnKey);
     const std::optional<QString> path =
         SaveAs(m_services.fileDialogs, m_services.messageBoxes,
                {QStringLiteral("Exporter le calendrier"), SuggestedIcsName(document),

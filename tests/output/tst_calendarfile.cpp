@@ -37,6 +37,18 @@ CalendarExport exportOf(QDate start, const CalendarInputs &inputs, const QByteAr
             {}};
 }
 
+// A sheet retaining start, its calendar for these inputs, made on today for patient.
+SheetDocument pregnancyOf(QDate start, const CalendarInputs &inputs, QDate today,
+                          const QString &patient) {
+    SheetDocument document;
+    document.sheet.decision.start = start;
+    document.sheet.today = today;
+    document.sheet.inputs.childrenInHome = inputs.children;
+    document.sheet.calendar = PregnancyCalendar(start, inputs);
+    document.patient = patient;
+    return document;
+}
+
 // The events as the independent reader should find them, worked from the steps
 // by the rules the file promises: steps over before today left out, one event
 // on a step's first day, one more on a deadline's last day, then the cancelled.
@@ -219,15 +231,19 @@ void TestCalendarFile::aRedatingReplacesInsteadOfDuplicating() {
     // leave, and no twin scan or planned birth left.
     QTemporaryDir temp;
     QVERIFY(temp.isValid());
-    const QByteArray key = PregnancyKey({QStringLiteral("DUPONT Marie")}, "unused");
-    CalendarExport twins =
-        exportOf(QDate(2026, 10, 4), {2, Chorionicity::Dichorionic, 0}, key, QDate(2026, 10, 4));
-    CalendarExport single = exportOf(QDate(2026, 10, 9), {}, key, QDate(2026, 10, 4));
-    single.sequence = 1;
-    for (const CalendarEvent &old : twins.events)
-        if (std::none_of(single.events.begin(), single.events.end(),
-                         [&old](const CalendarEvent &e) { return e.key == old.key; }))
-            single.cancelled << old;
+    // Two runs of the program: each sheet drew its own key, and nothing of the
+    // first export is known to the second.
+    const QDate today(2026, 10, 4);
+    const QDateTime noon(today, QTime(12, 0), QTimeZone::utc());
+    const CalendarExport twins =
+        CalendarExportOf(pregnancyOf(QDate(2026, 10, 4), {2, Chorionicity::Dichorionic, 0}, today,
+                                     QStringLiteral("DUPONT Marie")),
+                         noon, "drawn-in-the-first-run");
+    const CalendarExport single =
+        CalendarExportOf(pregnancyOf(QDate(2026, 10, 9), {}, today, QStringLiteral("Dupont Marie")),
+                         noon.addSecs(5 * 60), "drawn-in-the-second-run");
+    QCOMPARE(single.pregnancyKey, twins.pregnancyKey);
+    QVERIFY(single.sequence > twins.sequence);
     QVERIFY(!single.cancelled.isEmpty());
     QString errors;
     const QString a = temp.filePath(QStringLiteral("a.ics"));

@@ -78,10 +78,10 @@ QList<SheetFact> SheetFacts(const SheetDocument &document) {
     if (sheet.hc)
         facts.append({QStringLiteral("Périmètre céphalique"), mm(sheet.hc->hc)});
     facts.append({QStringLiteral("Formule de référence"), reference.formula->name});
-    if (const auto start = sheet.scanStart()) {
-        facts.append(
-            {QStringLiteral("Âge à l'échographie"), AgeText(AgeOn(*start, sheet.scanDate).days)});
-        facts.append({QStringLiteral("Date estimée de conception"), LongDateText(*start)});
+    if (sheet.scanStart()) {
+        const DecisionTexts texts = DecisionTabTexts(&sheet);
+        facts.append({QStringLiteral("Âge à l'échographie"), texts.ageAtScan});
+        facts.append({QStringLiteral("Date estimée de conception"), texts.conception});
     }
     if (in.lastPeriod)
         facts.append({QStringLiteral("DDR"), LastPeriodText(in)});
@@ -104,15 +104,40 @@ QString LastPeriodText(const DatingInputs &inputs) {
 QList<SheetFact> DecisionFacts(const DatingSheet &sheet) {
     if (!sheet.retained())
         return {{QStringLiteral("Début de grossesse retenu"), QStringLiteral("aucun")}};
+    const DecisionTexts texts = DecisionTabTexts(&sheet);
     QList<SheetFact> facts{
-        {QStringLiteral("Début de grossesse retenu"), LongDateText(sheet.decision.start)},
-        {QStringLiteral("Source"), SourceText(*sheet.decision.source)},
-        {QStringLiteral("Terme prévu"), LongDateText(sheet.term)},
+        {QStringLiteral("Début de grossesse retenu"), texts.retained},
+        {QStringLiteral("Source"), texts.source},
+        {QStringLiteral("Terme prévu"), texts.term},
     };
     // Past 42 weeks no age today is given; the warnings say why.
-    if (const QString age = AgeTodayText(sheet); !age.isEmpty())
-        facts.append({QStringLiteral("Âge le ") + ShortDateText(sheet.today), age});
+    if (!texts.ageToday.isEmpty())
+        facts.append({QStringLiteral("Âge le ") + ShortDateText(sheet.today), texts.ageToday});
     return facts;
+}
+
+DecisionTexts DecisionTabTexts(const DatingSheet *sheet) {
+    // Never a date the user did not enter: without a sheet, every box is blank.
+    DecisionTexts texts;
+    if (!sheet)
+        return texts;
+    if (const std::optional<QDate> start = sheet->scanStart()) {
+        texts.ageAtScan = AgeText(AgeOn(*start, sheet->scanDate).days);
+        texts.conception = LongDateText(*start);
+    }
+    QStringList lines;
+    // Each sentence on two lines, so the tab's column keeps its width.
+    for (QString sentence : MeasurementSentences(*sheet))
+        lines << sentence.replace(QStringLiteral(" : "), QStringLiteral(" :\n"));
+    texts.measurements = lines.join(u'\n');
+    if (sheet->retained()) {
+        texts.retained = LongDateText(sheet->decision.start);
+        texts.source = SourceText(*sheet->decision.source);
+        texts.term = LongDateText(sheet->term);
+    }
+    texts.reason = ReasonText(*sheet);
+    texts.ageToday = AgeTodayText(*sheet);
+    return texts;
 }
 
 QList<QStringList> CandidateRows(const DatingSheet &sheet) {

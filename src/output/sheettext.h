@@ -48,6 +48,19 @@ QList<SheetFact> SheetFacts(const SheetDocument &document);
 QString LastPeriodText(const DatingInputs &inputs);
 // The dating retained: its DDG, source, term and today's age.
 QList<SheetFact> DecisionFacts(const DatingSheet &sheet);
+// The dating tab's results, in the pages' words; empty where the sheet gives
+// nothing (and all empty without a sheet).
+struct DecisionTexts {
+    QString ageAtScan;
+    QString conception;
+    QString measurements; // where each embryo lies, each sentence on two lines
+    QString retained;
+    QString source;
+    QString reason;
+    QString term;
+    QString ageToday;
+};
+DecisionTexts DecisionTabTexts(const DatingSheet *sheet);
 // Every date given, with its DDG, age today, term and gap with the retained DDG.
 QList<QStringList> CandidateRows(const DatingSheet &sheet);
 // The formulas table: a title row, then one row per formula (name, age at the

@@ -3,6 +3,8 @@
 #include "core/conversions.h"
 #include "core/recalculation.h"
 
+#include <QDir>
+
 namespace tavelor {
 
 namespace {
@@ -362,6 +364,67 @@ QStringList WarningTexts(const DatingSheet &sheet) {
         warnings << QStringLiteral("Discordance de LCC ≥ %1 % : avis spécialisé à envisager")
                         .arg(TwinDiscordanceNoticePercent);
     return warnings;
+}
+
+std::optional<QString> PrintOutcomeText(const PrintOutcome &outcome) {
+    using Result = PrintOutcome::Result;
+    using Failure = PrintOutcome::Failure;
+    switch (outcome.result) {
+    case Result::Closed:
+        return std::nullopt;
+    case Result::NoPrinter:
+        return QStringLiteral("Aucune imprimante n'est installée : utilisez « Exporter en PDF… »");
+    case Result::Unavailable:
+        return QStringLiteral("L'impression n'est pas disponible (installation incomplète) : "
+                              "utilisez « Exporter en PDF… »");
+    case Result::Sent:
+        return QStringLiteral("Fiche envoyée à l'imprimante ") + outcome.printer;
+    case Result::PrintedToFile:
+        return QStringLiteral("Fiche imprimée dans le fichier ") +
+               QDir::toNativeSeparators(outcome.file);
+    case Result::Failed:
+        break;
+    }
+    QString cause;
+    switch (outcome.failure) {
+    case Failure::Refused:
+        cause = QStringLiteral("elle refuse les travaux d'impression");
+        break;
+    case Failure::Unreachable:
+        cause = QStringLiteral("le service d'impression ne répond pas");
+        break;
+    case Failure::Missing:
+        cause = QStringLiteral("elle n'existe plus");
+        break;
+    case Failure::None:
+    case Failure::Other:
+        cause = QStringLiteral("le travail a échoué");
+        break;
+    }
+    return QStringLiteral("Impression impossible sur l'imprimante %1 : %2")
+        .arg(outcome.printer, cause);
+}
+
+SaveWords PdfSaveWords() {
+    return {QStringLiteral("Exporter la fiche en PDF"),
+            QStringLiteral("Documents PDF (*.pdf)"),
+            QStringLiteral("pdf"),
+            QStringLiteral("La fiche n'a pas pu être enregistrée"),
+            QStringLiteral("Exporter en PDF"),
+            QStringLiteral("Fiche enregistrée : ")};
+}
+
+SaveWords CalendarSaveWords() {
+    return {QStringLiteral("Exporter le calendrier"),
+            QStringLiteral("Calendriers (*.ics)"),
+            QStringLiteral("ics"),
+            QStringLiteral("Le calendrier n'a pas pu être enregistré"),
+            QStringLiteral("Exporter le calendrier"),
+            QStringLiteral("Calendrier enregistré : ")};
+}
+
+QString CopiedText() {
+    return QStringLiteral("Fiche copiée dans le presse-papiers");
 }
 
 } // namespace tavelor

@@ -7,9 +7,12 @@
 #include "core/gestationalage.h"
 #include "core/intergrowth.h"
 #include "core/typeddate.h"
+#include "services/services.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace tavelor {
 
@@ -70,5 +73,22 @@ QStringList MeasurementSentences(const DatingSheet &sheet);
 QString NoticeText(const DatingSheet &sheet);
 // Results that must not be read as they stand, one sentence each.
 QStringList WarningTexts(const DatingSheet &sheet);
+
+// What the sheet says once it has been handed over. A print: none when the
+// preview was closed without printing.
+std::optional<QString> PrintOutcomeText(const PrintOutcome &outcome);
+// Saving the sheet as a PDF, or its calendar as a file: the dialog's words, what
+// a failure is called, and what is said once done (followed by the path).
+struct SaveWords {
+    QString title;
+    QString filter;
+    QString suffix;
+    QString failed;
+    QString boxTitle;
+    QString done;
+};
+SaveWords PdfSaveWords();
+SaveWords CalendarSaveWords();
+QString CopiedText();
 
 } // namespace tavelor

@@ -144,42 +144,24 @@ void DecisionTab::apply(const SheetState &state) {
 }
 
 void DecisionTab::fill(const DatingSheet *sheet) {
-    if (!sheet) {
-        // Never a date the user did not enter: every result goes blank.
-        for (QLineEdit *box :
-             {m_ageAtScan, m_conception, m_retained, m_retainedSource, m_term, m_ageToday})
-            box->clear();
-        m_retainedReason->clear();
-        m_keyDates->setVerticalHeaderLabels(keyDateLabels());
-        FillTable(m_keyDates, {}, 1);
-        m_formulas->setRowHidden(m_formulas->rowCount() - 1, true);
-        FillTable(m_formulas, FormulaRows(nullptr), 1);
-        FillTable(m_candidates, {}, 0);
-        m_centile->clear();
-        return;
-    }
-    const std::optional<QDate> scanStart = sheet->scanStart();
-    m_ageAtScan->setText(scanStart ? AgeText(AgeOn(*scanStart, sheet->scanDate).days) : QString());
-    m_conception->setText(scanStart ? LongDateText(*scanStart) : QString());
-    m_retained->setText(sheet->retained() ? LongDateText(sheet->decision.start) : QString());
-    m_retainedSource->setText(sheet->retained() ? SourceText(*sheet->decision.source) : QString());
-    m_retainedReason->setText(ReasonText(*sheet));
-    m_term->setText(sheet->retained() ? LongDateText(sheet->term) : QString());
-    m_ageToday->setText(AgeTodayText(*sheet));
-    const QList<QStringList> keyDates =
-        sheet->retained() ? KeyDateRows(*sheet) : QList<QStringList>{};
+    const DecisionTexts texts = DecisionTabTexts(sheet);
+    m_ageAtScan->setText(texts.ageAtScan);
+    m_conception->setText(texts.conception);
+    m_retained->setText(texts.retained);
+    m_retainedSource->setText(texts.source);
+    m_retainedReason->setText(texts.reason);
+    m_term->setText(texts.term);
+    m_ageToday->setText(texts.ageToday);
+    m_centile->setText(texts.measurements);
+    const bool retained = sheet && sheet->retained();
+    const QList<QStringList> keyDates = retained ? KeyDateRows(*sheet) : QList<QStringList>{};
     // Twins name their planned birth where a singleton has its term.
-    m_keyDates->setVerticalHeaderLabels(sheet->retained() ? rowTitles(keyDates) : keyDateLabels());
+    m_keyDates->setVerticalHeaderLabels(retained ? rowTitles(keyDates) : keyDateLabels());
     FillTable(m_keyDates, keyDates, 1);
     // The first column of the formula rows is the table's own row titles.
-    m_formulas->setRowHidden(m_formulas->rowCount() - 1, !sheet->hc);
+    m_formulas->setRowHidden(m_formulas->rowCount() - 1, !sheet || !sheet->hc);
     FillTable(m_formulas, FormulaRows(sheet), 1);
-    FillTable(m_candidates, CandidateRows(*sheet), 0);
-    QStringList centiles;
-    // Each sentence on two lines, so the column keeps its width.
-    for (QString sentence : MeasurementSentences(*sheet))
-        centiles << sentence.replace(QStringLiteral(" : "), QStringLiteral(" :\n"));
-    m_centile->setText(centiles.join(u'\n'));
+    FillTable(m_candidates, sheet ? CandidateRows(*sheet) : QList<QStringList>{}, 0);
 }
 
 } // namespace tavelor

@@ -22,19 +22,19 @@ QString AboutText() {
 }
 
 void FormulaCommand(MessageBoxService &boxes) {
-    boxes.Show(FormulaText(), BoxStyle::OkOnly | BoxStyle::Information, FormulaTitle());
+    boxes.show(FormulaText(), BoxStyle::OkOnly | BoxStyle::Information, FormulaTitle());
 }
 
 void AboutCommand(MessageBoxService &boxes) {
-    boxes.Show(AboutText(), BoxStyle::OkOnly | BoxStyle::Information, QStringLiteral("A Propos"));
+    boxes.show(AboutText(), BoxStyle::OkOnly | BoxStyle::Information, QStringLiteral("A Propos"));
 }
 
 void QuitCommand(MessageBoxService &boxes, ProgramEnd &programEnd) {
     const BoxAnswer answer =
-        boxes.Show(QStringLiteral("Voulez vous vraiment quitter le Programme ?"),
+        boxes.show(QStringLiteral("Voulez vous vraiment quitter le Programme ?"),
                    BoxStyle::OkCancel | BoxStyle::Question, QStringLiteral("KENAVO"));
     if (answer == BoxAnswer::Ok)
-        programEnd.EndProgram();
+        programEnd.endProgram();
 }
 
 } // namespace tavelor

@@ -53,11 +53,11 @@ void NotesCommand(Services &services) {
     std::optional<AppendFailure> failure = appendTo(directory, fileName, stamp);
     if (failure) {
         // An installed program's directory is not the user's to write in.
-        directory = services.program.UserDataDirectory();
+        directory = services.program.userDataDirectory();
         failure = appendTo(directory, fileName, stamp);
     }
     if (failure) {
-        services.messageBoxes.Show(
+        services.messageBoxes.show(
             QStringLiteral("La date et l'heure n'ont pas pu être ajoutées au fichier de notes\r\n"
                            "%1\r\n%2")
                 .arg(QDir::toNativeSeparators(failure->path), failure->reason),
@@ -69,7 +69,7 @@ void NotesCommand(Services &services) {
     const QString written = QDir(directory).filePath(fileName);
     if (!services.launcher.openTextFile(written)) {
         // The stamp is in the file: say where, so the entry can be written by hand.
-        services.messageBoxes.Show(
+        services.messageBoxes.show(
             QStringLiteral("Aucun éditeur de texte n'a pu être ouvert.\r\n"
                            "La date et l'heure ont été ajoutées au fichier de notes :\r\n%1")
                 .arg(QDir::toNativeSeparators(written)),

@@ -25,7 +25,7 @@ std::optional<QString> SaveAs(FileDialogService &dialogs, MessageBoxService &box
         // The dialog asked about the name as typed; a file that the added ending
         // names was never shown: it is replaced only once the user says so.
         if (path != chosen && QFileInfo::exists(path) &&
-            boxes.Show(
+            boxes.show(
                 QStringLiteral("Le fichier « %1 » existe déjà.\r\nVoulez-vous le remplacer ?")
                     .arg(QFileInfo(path).fileName()),
                 BoxStyle::YesNo | BoxStyle::Question, request.boxTitle) != BoxAnswer::Yes) {
@@ -35,7 +35,7 @@ std::optional<QString> SaveAs(FileDialogService &dialogs, MessageBoxService &box
         const std::optional<QString> failure = request.write(path);
         if (!failure)
             return path;
-        boxes.Show(
+        boxes.show(
             request.failed +
                 QStringLiteral(" dans\r\n%1\r\n%2").arg(QDir::toNativeSeparators(path), *failure),
             BoxStyle::OkOnly | BoxStyle::Stop, request.boxTitle);

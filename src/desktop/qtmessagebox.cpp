@@ -6,7 +6,7 @@
 
 namespace tavelor {
 
-BoxAnswer QtMessageBox::Show(const QString &text, BoxStyles style, const QString &title) {
+BoxAnswer QtMessageBox::show(const QString &text, BoxStyles style, const QString &title) {
     QMessageBox box(QApplication::activeWindow());
     Prepare(box, text, style, title);
     box.exec();

@@ -9,7 +9,7 @@ namespace tavelor {
 // Message boxes drawn by Qt, modal to the whole program.
 class QtMessageBox final : public MessageBoxService {
 public:
-    BoxAnswer Show(const QString &text, BoxStyles style, const QString &title) override;
+    BoxAnswer show(const QString &text, BoxStyles style, const QString &title) override;
     // Gives a box the text, title, icon and buttons of a style.
     static void Prepare(QMessageBox &box, const QString &text, BoxStyles style,
                         const QString &title);

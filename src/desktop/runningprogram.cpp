@@ -15,11 +15,11 @@ QString RunningProgram::ExecutableBaseName() const {
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
 }
 
-QString RunningProgram::UserDataDirectory() const {
+QString RunningProgram::userDataDirectory() const {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
-void RunningProgram::EndProgram() {
+void RunningProgram::endProgram() {
     // Leaves the event loop at once: no window receives a close event and nothing
     // else of the program runs before main() returns.
     QCoreApplication::exit(0);

@@ -9,8 +9,8 @@ class RunningProgram final : public ProgramInfo, public ProgramEnd {
 public:
     QString ProgramDirectory() const override;
     QString ExecutableBaseName() const override;
-    QString UserDataDirectory() const override;
-    void EndProgram() override;
+    QString userDataDirectory() const override;
+    void endProgram() override;
 };
 
 } // namespace tavelor

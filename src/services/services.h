@@ -35,7 +35,7 @@ enum class BoxAnswer : int { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
 class MessageBoxService {
 public:
     virtual ~MessageBoxService() = default;
-    virtual BoxAnswer Show(const QString &text, BoxStyles style, const QString &title) = 0;
+    virtual BoxAnswer show(const QString &text, BoxStyles style, const QString &title) = 0;
 };
 
 // Opens files with the desktop's programs and returns at once. Each call gives
@@ -54,14 +54,14 @@ public:
     virtual QString ProgramDirectory() const = 0;
     virtual QString ExecutableBaseName() const = 0;
     // Where per-user files go when the program's directory cannot take them.
-    virtual QString UserDataDirectory() const = 0;
+    virtual QString userDataDirectory() const = 0;
 };
 
 // Ends the whole program at once, without closing events and without saving.
 class ProgramEnd {
 public:
     virtual ~ProgramEnd() = default;
-    virtual void EndProgram() = 0;
+    virtual void endProgram() = 0;
 };
 
 // Asks the user where to save a file.

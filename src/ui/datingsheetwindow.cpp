@@ -209,7 +209,7 @@ bool DatingSheetWindow::mayDiscard() {
     if (!isVisible() || !m_inputs->touched())
         return true;
     raise();
-    return m_services.messageBoxes.Show(
+    return m_services.messageBoxes.show(
                QStringLiteral("Fermer la fiche ? Les saisies seront perdues."),
                BoxStyle::YesNo | BoxStyle::Question,
                QStringLiteral("Fiche de datation")) == BoxAnswer::Yes;

@@ -461,7 +461,7 @@ void Form1::closeEvent(QCloseEvent *event) {
         return;
     }
     event->accept();
-    m_services.programEnd.EndProgram();
+    m_services.programEnd.endProgram();
 }
 
 } // namespace tavelor

@@ -53,7 +53,7 @@ bool WindowedLauncher::openManual(const QString &path) {
     if (!m_help) {
         auto help = std::make_unique<HelpWindow>();
         if (!help->load(path)) {
-            m_messageBoxes.Show(QStringLiteral("Le manuel est introuvable ou illisible :\r\n%1")
+            m_messageBoxes.show(QStringLiteral("Le manuel est introuvable ou illisible :\r\n%1")
                                     .arg(QDir::toNativeSeparators(path)),
                                 BoxStyle::OkOnly | BoxStyle::Stop,
                                 QStringLiteral("Manuel de Tavelor"));

@@ -61,7 +61,7 @@ LccEntryBox::LccEntryBox(QScrollBar &scrollBar, MessageBoxService &messageBoxes,
     setLook(RestingColour, false);
 }
 
-int LccEntryBox::characterCode(const QKeyEvent &event) {
+int LccEntryBox::CharacterCode(const QKeyEvent &event) {
     const int key = event.key();
     const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
     switch (key) {
@@ -141,7 +141,7 @@ void LccEntryBox::KeyPress(std::int16_t &keyAscii) {
 void LccEntryBox::reportFailure(const QString &description, const QString &text) {
     const QString message = description + QStringLiteral("\r\n") + QString(80, u'-') +
                             QStringLiteral("\r\nVous devez saisir un Chiffre entre 1 et 100");
-    m_messageBoxes.Show(message, BoxStyle::Stop | BoxStyle::OkOnly,
+    m_messageBoxes.show(message, BoxStyle::Stop | BoxStyle::OkOnly,
                         QStringLiteral("SAISIE ERRONEE DE LA LCC =") + text);
 }
 
@@ -176,7 +176,7 @@ void LccEntryBox::keyPressEvent(QKeyEvent *event) {
         event->accept();
         return;
     }
-    const int code = characterCode(*event);
+    const int code = CharacterCode(*event);
     if (code < 0) {
         // An Alt or Meta chord that no menu or shortcut took still carries its
         // letter, which the line edit would type; only the handler lets text in.

@@ -33,7 +33,7 @@ public:
     QMenu *createContextMenu();
 
     // The character code a key event types, or -1 for keys without a character.
-    static int characterCode(const QKeyEvent &event);
+    static int CharacterCode(const QKeyEvent &event);
 
 signals:
     // The length read from the text at a key press, before the key acts (the

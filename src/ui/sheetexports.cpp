@@ -25,12 +25,12 @@ std::optional<QString> SheetExports::print(const SheetDocument &document) {
     const PrintOutcome outcome = m_services.printPreview.showPreview(
         QStringLiteral("Aperçu avant impression — Fiche de datation"), SheetHeading(),
         [document](QPagedPaintDevice &device) { PaintSheetOn(device, document); });
-    const std::optional<QString> text = PrintOutcomeText(outcome);
+    std::optional<QString> text = PrintOutcomeText(outcome);
     using Result = PrintOutcome::Result;
     // What did not print is also said in a box: the status line alone is missed.
     const bool failed = outcome.result == Result::Failed;
     if (failed || outcome.result == Result::NoPrinter || outcome.result == Result::Unavailable)
-        m_services.messageBoxes.Show(
+        m_services.messageBoxes.show(
             *text,
             BoxStyle::OkOnly |
                 (outcome.result == Result::NoPrinter ? BoxStyle::Information : BoxStyle::Stop),

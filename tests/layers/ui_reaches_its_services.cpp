@@ -5,5 +5,5 @@
 #include "ui/form1.h"
 
 void probe(tavelor::MessageBoxService &boxes) {
-    boxes.Show({}, tavelor::BoxStyle::OkOnly, {});
+    boxes.show({}, tavelor::BoxStyle::OkOnly, {});
 }

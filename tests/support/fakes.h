@@ -42,7 +42,7 @@ public:
     // Answers to the next questions, in order; `answer` to the others.
     QList<BoxAnswer> answers;
 
-    BoxAnswer Show(const QString &text, BoxStyles style, const QString &title) override {
+    BoxAnswer show(const QString &text, BoxStyles style, const QString &title) override {
         shown.append({text, style.toInt(), title});
         return answers.isEmpty() ? answer : answers.takeFirst();
     }
@@ -78,8 +78,8 @@ public:
 
     QString ProgramDirectory() const override { return directory; }
     QString ExecutableBaseName() const override { return baseName; }
-    QString UserDataDirectory() const override { return userData; }
-    void EndProgram() override { ++endCount; }
+    QString userDataDirectory() const override { return userData; }
+    void endProgram() override { ++endCount; }
 };
 
 // Answers the save dialog with a preset path (empty: the user cancels).

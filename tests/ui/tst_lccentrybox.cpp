@@ -357,13 +357,13 @@ void TestLccEntryBox::keysWithoutCharacterKeepTheirEffect() {
 }
 
 void TestLccEntryBox::clipboardShortcutsAreSwallowed() {
-    QCOMPARE(LccEntryBox::characterCode(
+    QCOMPARE(LccEntryBox::CharacterCode(
                  QKeyEvent(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, QStringLiteral("c"))),
              3);
-    QCOMPARE(LccEntryBox::characterCode(
+    QCOMPARE(LccEntryBox::CharacterCode(
                  QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::ControlModifier, QString())),
              24);
-    QCOMPARE(LccEntryBox::characterCode(
+    QCOMPARE(LccEntryBox::CharacterCode(
                  QKeyEvent(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QString())),
              22);
 

@@ -356,6 +356,23 @@ def check_new_fields(app, lang):
             desktop.wait_for(lambda: desktop.text_of(patient), "DUPONT Hélène"))
     expected = (ddr.strftime("%d/%m/%Y"), "Dernières règles", "DUPONT Hélène")
     check(f"the new fields typed under {lang}", seen == expected, f"{seen} vs {expected}")
+    # Her birth date, as people write it: half typed it is refused beside the field
+    # and stays as typed; whole, it reads back in full. Then her file number.
+    born = desktop.text_box(node, "Date de naissance de la patiente")
+    number = desktop.text_box(node, "N° de dossier")
+    incomplete = "Date incomplète (jj/mm/aaaa)"
+    type_into("alt+e", "2/5/199")
+    refused = desktop.wait_for(lambda: find_named(node, incomplete) is not None, True)
+    check(f"a birth date half typed is refused under {lang}",
+          refused and born is not None and desktop.text_of(born) == "2/5/199",
+          desktop.text_of(born) if born else "no field")
+    type_into("alt+e", "2/5/1994")
+    type_into("alt+i", "2026-118")
+    seen = (desktop.wait_for(lambda: desktop.text_of(born), "02/05/1994") if born else None,
+            desktop.wait_for(lambda: find_named(node, incomplete) is None, True),
+            desktop.wait_for(lambda: desktop.text_of(number), "2026-118") if number else None)
+    check(f"a birth date and a file number typed under {lang}",
+          seen == ("02/05/1994", True, "2026-118"), repr(seen))
     # A head circumference typed the same way reads back in French form, and twins
     # get their chorionicity from the keyboard.
     head = desktop.text_box(node, "Périmètre céphalique en millimètres")

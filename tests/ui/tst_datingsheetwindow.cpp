@@ -52,6 +52,39 @@ using namespace tavelor::testing;
 
 namespace {
 
+// An event of a calendar file as a calendar reads it: its SUMMARY, STATUS and
+// SEQUENCE, by UID.
+struct IcsEvent {
+    QByteArray summary;
+    bool cancelled = false;
+    int sequence = -1;
+};
+
+QMap<QByteArray, IcsEvent> icsEventsIn(const QString &path) {
+    QFile file(path);
+    QMap<QByteArray, IcsEvent> events;
+    if (!file.open(QIODevice::ReadOnly))
+        return events;
+    QByteArray uid;
+    IcsEvent event;
+    for (const QByteArray &raw : file.readAll().replace("\r\n ", "").split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.startsWith("UID:"))
+            uid = line.mid(4);
+        else if (line.startsWith("SUMMARY:"))
+            event.summary = line.mid(8);
+        else if (line == "STATUS:CANCELLED")
+            event.cancelled = true;
+        else if (line.startsWith("SEQUENCE:"))
+            event.sequence = line.mid(9).toInt();
+        else if (line == "END:VEVENT") {
+            events.insert(uid, event);
+            event = IcsEvent();
+        }
+    }
+    return events;
+}
+
 // Everything the main window shows, to prove the sheet never writes into it.
 QStringList mainOutputs(const WindowFixture &fx) {
     QStringList texts{fx.ddg()->text(),
@@ -1431,38 +1464,8 @@ void TestDatingSheetWindow::aCalendarExportedAgainCancelsWhatNoLongerApplies() {
     QTest::keyClicks(m_fx->sheet().patient(), QStringLiteral("elodie l hote dupre"));
     sheet->exportCalendar();
 
-    // Each event's UID, SUMMARY, STATUS and SEQUENCE, as a calendar reads them.
-    struct Event {
-        QByteArray summary;
-        bool cancelled = false;
-        int sequence = -1;
-    };
-    const auto eventsOf = [&temp](const char *name) {
-        QFile file(temp.filePath(QString::fromLatin1(name)));
-        QMap<QByteArray, Event> events;
-        if (!file.open(QIODevice::ReadOnly))
-            return events;
-        QByteArray uid;
-        Event event;
-        for (const QByteArray &raw : file.readAll().replace("\r\n ", "").split('\n')) {
-            const QByteArray line = raw.trimmed();
-            if (line.startsWith("UID:"))
-                uid = line.mid(4);
-            else if (line.startsWith("SUMMARY:"))
-                event.summary = line.mid(8);
-            else if (line == "STATUS:CANCELLED")
-                event.cancelled = true;
-            else if (line.startsWith("SEQUENCE:"))
-                event.sequence = line.mid(9).toInt();
-            else if (line == "END:VEVENT") {
-                events.insert(uid, event);
-                event = Event();
-            }
-        }
-        return events;
-    };
-    const QMap<QByteArray, Event> a = eventsOf("a.ics");
-    const QMap<QByteArray, Event> b = eventsOf("b.ics");
+    const QMap<QByteArray, IcsEvent> a = icsEventsIn(temp.filePath(QStringLiteral("a.ics")));
+    const QMap<QByteArray, IcsEvent> b = icsEventsIn(temp.filePath(QStringLiteral("b.ics")));
     QVERIFY(!a.isEmpty() && !b.isEmpty());
     int twinSteps = 0;
     for (auto it = a.cbegin(); it != a.cend(); ++it) {
@@ -1481,7 +1484,7 @@ void TestDatingSheetWindow::aCalendarExportedAgainCancelsWhatNoLongerApplies() {
     QVERIFY(twinSteps >= 5); // the planned birth and the twin scans
     // The term, cancelled for twins, is confirmed for one fetus.
     const auto term = std::find_if(
-        b.cbegin(), b.cend(), [](const Event &event) { return event.summary == "Terme prévu"; });
+        b.cbegin(), b.cend(), [](const IcsEvent &event) { return event.summary == "Terme prévu"; });
     QVERIFY(term != b.cend() && !term->cancelled);
 }
 
@@ -1518,13 +1521,8 @@ void TestDatingSheetWindow::theIdentityTellsNamesakesApart() {
     QTRY_COMPARE(m_fx->fakes.printPreview.titles.size(), 1);
 
     const auto uidsOf = [&temp](const char *name) {
-        QFile file(temp.filePath(QString::fromLatin1(name)));
-        QSet<QByteArray> uids;
-        if (file.open(QIODevice::ReadOnly))
-            for (const QByteArray &line : file.readAll().split('\n'))
-                if (line.startsWith("UID:"))
-                    uids.insert(line.mid(4).trimmed());
-        return uids;
+        const QList<QByteArray> uids = icsEventsIn(temp.filePath(QString::fromLatin1(name))).keys();
+        return QSet<QByteArray>(uids.begin(), uids.end());
     };
     sheet->exportCalendar();
     // Her namesake, born the next day: none of the first one's events.

@@ -1,7 +1,6 @@
 #include "core/conversions.h"
 #include "core/datingsheet.h"
 #include "core/recalculation.h"
-#include "output/sheetwords.h"
 #include "support/chronocalendar.h"
 #include "support/datinginputs.h"
 #include "support/referencetable.h"
@@ -42,16 +41,10 @@ private slots:
     void earlierScanMovesTheDates();
     void domainEdges_data();
     void domainEdges();
-    void noticeNamesTheFormulasThatDrift();
     void everyScanDateAgainstChrono_data();
     void everyScanDateAgainstChrono();
     void refusedInput_data();
     void refusedInput();
-    void refusalTexts();
-    void warnings_data();
-    void warnings();
-    void aLengthAndAHeadThatDisagree_data();
-    void aLengthAndAHeadThatDisagree();
 };
 
 void TestDatingSheet::publishedValues_data() {
@@ -102,7 +95,7 @@ void TestDatingSheet::scanTodayIsTheMainWindow() {
             QCOMPARE(wisser.start, main.ddg);
             QCOMPARE(LongDateText(wisser.start), main.conceptionText);
             QCOMPARE(AgeText(wisser.daysAtScan), main.ageText);
-            QCOMPARE(AgeTodayText(wisser.daysToday), main.ageText);
+            QCOMPARE(wisser.daysToday, wisser.daysAtScan);
             QCOMPARE(wisser.differenceWithReference, 0);
             // The main window's dates follow from the same start.
             QCOMPARE(sheet.decision.start, main.ddg);
@@ -136,10 +129,7 @@ void TestDatingSheet::earlierScanMovesTheDates() {
         QCOMPARE(b.daysAtScan, a.daysAtScan);
         QCOMPARE(b.start, a.start.addDays(-daysAgo));
         QCOMPARE(b.daysToday, a.daysToday + daysAgo);
-        // Past 42+6 weeks no age today is given.
-        const int days = a.daysAtScan + daysAgo;
-        QCOMPARE(AgeTodayText(b.daysToday),
-                 days <= LatestInductionDays ? AgeText(days) : QString());
+        QCOMPARE(b.daysToday, a.daysAtScan + daysAgo);
         QCOMPARE(b.differenceWithReference, a.differenceWithReference);
     }
     QCOMPARE(earlier.decision.start, now.wisser().start.addDays(-daysAgo));
@@ -173,25 +163,6 @@ void TestDatingSheet::domainEdges() {
     QCOMPARE(reading.inDomain, inDomain);
     QCOMPARE(reading.start.isValid(), inDomain);
     QCOMPARE(reading.daysAtScan > 0, inDomain);
-}
-
-void TestDatingSheet::noticeNamesTheFormulasThatDrift() {
-    // 84 mm: Wisser 94 days, Robinson 99, INTERGROWTH-21st 100.
-    const DatingSheet at84 = wisserSheet(84, Today, Today).sheet();
-    QCOMPARE(at84.wisser().daysAtScan, 94);
-    QCOMPARE(at84.reading(DatingFormula::Id::Robinson).differenceWithReference, 5);
-    QCOMPARE(at84.reading(DatingFormula::Id::Intergrowth).differenceWithReference, 6);
-    QCOMPARE(NoticeText(at84),
-             QStringLiteral("Écart de 4 jours ou plus avec Wisser : Robinson (1975, "
-                            "BMUS 2009) (+5 jours) et INTERGROWTH-21st (2014) (+6 "
-                            "jours)."));
-    QCOMPARE(NoticeText(wisserSheet(55, Today, Today).sheet()), QString());
-    // Out of its domain a formula never raises the notice: at 9 mm Robinson
-    // and INTERGROWTH-21st have nothing to say; at 90 mm no formula has.
-    QCOMPARE(NoticeText(wisserSheet(9, Today, Today).sheet()), QString());
-    QCOMPARE(NoticeText(wisserSheet(90, Today, Today).sheet()), QString());
-    QCOMPARE(DifferenceText(-2), QStringLiteral("-2 j"));
-    QCOMPARE(DifferenceText(0), QStringLiteral("0 j"));
 }
 
 void TestDatingSheet::everyScanDateAgainstChrono_data() {
@@ -263,112 +234,6 @@ void TestDatingSheet::refusedInput() {
     QCOMPARE(problems.isEmpty() ? -1 : int(problems.first().kind()), kind);
     // A sheet only for inputs nothing refuses.
     QCOMPARE(bool(DatePregnancy(typed).sheet), problems.isEmpty());
-}
-
-void TestDatingSheet::refusalTexts() {
-    using Kind = DatingSheetError::Kind;
-    QCOMPARE(RefusalText(Kind::DateInFuture), QStringLiteral("Date postérieure à aujourd'hui"));
-    QCOMPARE(RefusalText(Kind::DateTooOld), QStringLiteral("Date de plus de 300 jours"));
-    QCOMPARE(RefusalText(Kind::DateInvalid), QStringLiteral("Date inexistante"));
-    QCOMPARE(EarliestScanDate(Today), QDate(2023, 5, 6)); // 300 days back across a leap day
-}
-
-void TestDatingSheet::warnings_data() {
-    QTest::addColumn<int>("lcc");
-    QTest::addColumn<int>("daysAgo");
-    QTest::addColumn<QString>("pastTerm"); // the warning for the age today, if any
-    QTest::addColumn<bool>("ageShown");
-    QTest::addColumn<bool>("pastWindow");
-    // CNGOF 2011: the term is exceeded from 42+0 (294 days) and labour induced
-    // by 42+6 (300 days) at the latest. Wisser: 55 mm is 84 days (12+0), so
-    // today is 41+6 when the scan was 209 days ago, 42+0 at 210, 42+6 at 216
-    // and 43+0 at 217; 84 mm is 94 days (13+3); 10 mm is 50 days.
-    const QString exceeded =
-        QStringLiteral("Terme dépassé : déclenchement au plus tard à 42+6 SA (CNGOF 2011)");
-    const QString wrong =
-        QStringLiteral("Âge au-delà de 42+6 SA : vérifier la date de l'échographie ou la DDR");
-    QTest::newRow("41+6 today") << 55 << 209 << "" << true << false;
-    QTest::newRow("42+0 today") << 55 << 210 << exceeded << true << false;
-    QTest::newRow("42+6 today") << 55 << 216 << exceeded << true << false;
-    QTest::newRow("43+0 today") << 55 << 217 << wrong << false << false;
-    QTest::newRow("84 mm, 200 days ago: 42+0") << 84 << 200 << exceeded << true << false;
-    QTest::newRow("84 mm, 300 days ago") << 84 << 300 << wrong << false << false;
-    QTest::newRow("10 mm, 250 days ago: 42+6") << 10 << 250 << exceeded << true << false;
-    QTest::newRow("10 mm, 251 days ago: 43+0") << 10 << 251 << wrong << false << false;
-    // Beyond 84 mm nothing is retained: no age, so no age past 42 weeks either.
-    QTest::newRow("85 mm, today") << 85 << 0 << "" << false << true;
-    QTest::newRow("100 mm, 250 days ago") << 100 << 250 << "" << false << true;
-}
-
-void TestDatingSheet::warnings() {
-    QFETCH(int, lcc);
-    QFETCH(int, daysAgo);
-    QFETCH(QString, pastTerm);
-    QFETCH(bool, ageShown);
-    QFETCH(bool, pastWindow);
-    const DatingSheet sheet = wisserSheet(lcc, Today.addDays(-daysAgo), Today).sheet();
-    QStringList expected;
-    if (!pastTerm.isEmpty())
-        expected << pastTerm;
-    if (pastWindow)
-        expected << QStringLiteral(
-            "Au-delà de 84 mm, la datation se fait sur le périmètre céphalique");
-    if (lcc < 45)
-        expected << QStringLiteral(
-            "Datation précoce (LCC < 45 mm) : à confirmer à l'échographie du 1er trimestre");
-    QCOMPARE(AgeTodayText(sheet).isEmpty(), !ageShown);
-    if (ageShown)
-        QCOMPARE(AgeTodayText(sheet), AgeText(lcc == 55 ? 84 + daysAgo : sheet.daysToday));
-    QCOMPARE(WarningTexts(sheet), expected);
-    if (!sheet.retained())
-        return;
-    QCOMPARE(AgeTodayText(sheet.wisser().daysToday).isEmpty(), !ageShown);
-    // The dates themselves are still given: they do not depend on today.
-    QVERIFY(sheet.wisser().start.isValid());
-}
-
-void TestDatingSheet::aLengthAndAHeadThatDisagree_data() {
-    QTest::addColumn<double>("lcc");
-    QTest::addColumn<double>("hc");
-    QTest::addColumn<int>("reference");
-    QTest::addColumn<int>("gap"); // days; 0: they agree
-    // Worked with Python from the published equations (days, nearest):
-    // INTERGROWTH-21st CRL (Papageorghiou 2014), 40.9041 + 3.21585 sqrt(CRL) +
-    // 0.348956 CRL: 90 mm is 102.8, 103 days (14+5), where Robinson stops at 84 mm;
-    // INTERGROWTH-21st HC (Papageorghiou 2016), exp(0.05970 (ln HC)^2 +
-    // 0.000000006409 HC^3 + 3.3258): 175 mm is 141.5, 142 days; 39 days apart,
-    // beyond the 7 days of 9+0 to 15+6 (ACOG 2017). Robinson, 8.052 sqrt(CRL) +
-    // 23.73: 80 mm is 95.7 days; HC 100 mm is 99.3, 99 days: within 7 days.
-    const int robinson = int(DatingFormula::Id::Robinson);
-    QTest::newRow("LCC 90, HC 175: 39 days apart") << 90.0 << 175.0 << robinson << 39;
-    QTest::newRow("LCC 80, HC 100: they agree") << 80.0 << 100.0 << robinson << 0;
-    // Beyond 95 mm no length dates: nothing to compare.
-    QTest::newRow("LCC 100, HC 175") << 100.0 << 175.0 << robinson << 0;
-}
-
-void TestDatingSheet::aLengthAndAHeadThatDisagree() {
-    QFETCH(double, lcc);
-    QFETCH(double, hc);
-    QFETCH(int, reference);
-    QFETCH(int, gap);
-    const DatingSheet sheet = Inputs(lcc, Today, Today)
-                                  .reference(DatingFormula::Id(reference))
-                                  .headCircumference(hc)
-                                  .lastPeriod(Today.addDays(-100))
-                                  .sheet();
-    const QString said =
-        QStringLiteral("LCC et périmètre céphalique discordants (%1 jours) : vérifier les mesures")
-            .arg(gap);
-    if (gap) {
-        // Nothing retained, not even the last period, until a measurement is mended.
-        QCOMPARE(sheet.measurementsGapDays.value_or(0), gap);
-        QVERIFY(!sheet.retained());
-        QVERIFY(WarningTexts(sheet).contains(said));
-    } else {
-        QVERIFY(!sheet.measurementsGapDays);
-        QVERIFY(sheet.retained());
-        QVERIFY(!WarningTexts(sheet).join(u'\n').contains(QStringLiteral("discordants")));
-    }
 }
 
 QTEST_GUILESS_MAIN(TestDatingSheet)

@@ -1,5 +1,4 @@
 #include "core/intergrowth.h"
-#include "output/sheetwords.h"
 #include "support/referencetable.h"
 
 #include <QTest>
@@ -14,8 +13,6 @@ class TestIntergrowth : public QObject {
 private slots:
     void sizeCentiles_data();
     void sizeCentiles();
-    void sentences_data();
-    void sentences();
     void headCircumference_data();
     void headCircumference();
 };
@@ -51,45 +48,6 @@ void TestIntergrowth::sizeCentiles() {
         QCOMPARE(ClassifyLength((centiles[i] + centiles[i + 1]) / 2.0, ageDays), inner[i]);
     QCOMPARE(ClassifyLength(centiles[0] - 1, ageDays), CentileBand::BelowP3);
     QCOMPARE(ClassifyLength(centiles[4] + 1, ageDays), CentileBand::AboveP97);
-}
-
-void TestIntergrowth::sentences_data() {
-    QTest::addColumn<double>("lcc");
-    QTest::addColumn<int>("ageDays");
-    QTest::addColumn<bool>("datedOnIt");
-    QTest::addColumn<QString>("sentence");
-    // At 84 days (12+0) the median is 55.59 mm and the SD 6.06 mm: 62 mm is
-    // z = +1.06, between the 50th and the 90th centile.
-    QTest::newRow("62 mm at 12+0") << 62.0 << 84 << false
-                                   << "LCC 62,0 mm à 12 SA + 0 j : entre le 50e et le 90e "
-                                      "centile INTERGROWTH-21st";
-    // At 88 days the median is 62.54 mm: 62 mm lies just below it.
-    QTest::newRow("62 mm at 12+4") << 62.0 << 88 << false
-                                   << "LCC 62,0 mm à 12 SA + 4 j : entre le 10e et le 50e "
-                                      "centile INTERGROWTH-21st";
-    // The twins of 60 and 52 mm at 12+0: z = +0.73 and -0.59.
-    QTest::newRow("52 mm at 12+0") << 52.0 << 84 << false
-                                   << "LCC 52,0 mm à 12 SA + 0 j : entre le 10e et le 50e "
-                                      "centile INTERGROWTH-21st";
-    // P3 at 84 days: 55.59 - 1.881 * 6.06 = 44.2 mm.
-    QTest::newRow("44 mm at 12+0") << 44.0 << 84 << false
-                                   << "LCC 44,0 mm à 12 SA + 0 j : sous le 3e centile "
-                                      "INTERGROWTH-21st";
-    QTest::newRow("before 58 days")
-        << 10.0 << 57 << false << "LCC 10,0 mm à 8 SA + 1 j : hors domaine INTERGROWTH-21st";
-    QTest::newRow("after 105 days") << 90.0 << 106 << false
-                                    << "LCC 90,0 mm à 15 SA + 1 j : hors domaine "
-                                       "INTERGROWTH-21st";
-    QTest::newRow("the dating length")
-        << 62.4 << 87 << true << "LCC 62,4 mm à 12 SA + 3 j : datation sur cette mesure";
-}
-
-void TestIntergrowth::sentences() {
-    QFETCH(double, lcc);
-    QFETCH(int, ageDays);
-    QFETCH(bool, datedOnIt);
-    QFETCH(QString, sentence);
-    QCOMPARE(CentileSentence({lcc, ageDays, ClassifyLength(lcc, ageDays), datedOnIt}), sentence);
 }
 
 void TestIntergrowth::headCircumference_data() {

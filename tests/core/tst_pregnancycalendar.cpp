@@ -1,6 +1,6 @@
 #include "core/datingdecision.h"
+#include "core/gestationalage.h"
 #include "core/pregnancycalendar.h"
-#include "output/sheetwords.h"
 #include "support/chronocalendar.h"
 #include "support/referencetable.h"
 
@@ -76,32 +76,38 @@ void TestPregnancyCalendar::handWorkedCalendars() {
 void TestPregnancyCalendar::titlesAndWindows() {
     // DDG 31 January 2027: the first-trimester scan from 4 to 24 April.
     const QList<CalendarEvent> events = PregnancyCalendar(QDate(2027, 1, 31), 1, 0);
+    // A step's first and last days as ages, w+d SA in days.
     const auto window = [](const CalendarEvent &event) {
-        return AgeSpanText(QDate(2027, 1, 31), event.first, event.last);
+        return std::pair(AgeOn(QDate(2027, 1, 31), event.first).days,
+                         AgeOn(QDate(2027, 1, 31), event.last).days);
+    };
+    const auto sa = [](int w, int d, int w2, int d2) {
+        return std::pair(GestationalAge::Weeks(w, d).days, GestationalAge::Weeks(w2, d2).days);
     };
     QHash<QString, CalendarEvent> byKey;
     for (const CalendarEvent &event : events)
         byKey.insert(event.key, event);
     QCOMPARE(byKey[QStringLiteral("echo-t1")].title,
              QStringLiteral("Échographie du 1er trimestre et dépistage combiné"));
-    QCOMPARE(window(byKey[QStringLiteral("echo-t1")]), QStringLiteral("11+0 à 13+6 SA"));
+    QCOMPARE(window(byKey[QStringLiteral("echo-t1")]), sa(11, 0, 13, 6));
     QCOMPARE(byKey[QStringLiteral("declaration")].title,
              QStringLiteral("Déclaration de grossesse (au plus tard)"));
-    QCOMPARE(window(byKey[QStringLiteral("declaration")]), QStringLiteral("14+6 SA"));
+    QCOMPARE(window(byKey[QStringLiteral("declaration")]), sa(14, 6, 14, 6));
     QCOMPARE(byKey[QStringLiteral("genotypage-rhd")].title,
              QStringLiteral("Génotypage RhD fœtal (si Rhésus négatif)"));
-    QCOMPARE(window(byKey[QStringLiteral("genotypage-rhd")]).left(9), QStringLiteral("11+0 à 27"));
+    QCOMPARE(window(byKey[QStringLiteral("genotypage-rhd")]).first, sa(11, 0, 11, 0).first);
+    QCOMPARE(window(byKey[QStringLiteral("genotypage-rhd")]).second / 7, 27);
     QCOMPARE(byKey[QStringLiteral("anti-d")].title,
              QStringLiteral("Prévention anti-D à 28 SA (si Rhésus négatif, fœtus RhD positif ou "
                             "inconnu)"));
-    QCOMPARE(window(byKey[QStringLiteral("anti-d")]), QStringLiteral("27+0 à 29+0 SA"));
-    QCOMPARE(window(byKey[QStringLiteral("streptocoque-b")]), QStringLiteral("34+0 à 38+0 SA"));
+    QCOMPARE(window(byKey[QStringLiteral("anti-d")]), sa(27, 0, 29, 0));
+    QCOMPARE(window(byKey[QStringLiteral("streptocoque-b")]), sa(34, 0, 38, 0));
     QCOMPARE(byKey[QStringLiteral("streptocoque-b")].title,
              QStringLiteral("Prélèvement vaginal : streptocoque B"));
     // Prolonged from 41+0, induction by 42+6 at the latest.
     const CalendarEvent &prolonged = byKey[QStringLiteral("grossesse-prolongee")];
     QCOMPARE(prolonged.title, QStringLiteral("Surveillance de la grossesse prolongée"));
-    QCOMPARE(window(prolonged), QStringLiteral("41+0 à 42+6 SA"));
+    QCOMPARE(window(prolonged), sa(41, 0, 42, 6));
     QCOMPARE(prolonged.note, QStringLiteral("déclenchement au plus tard à 42+6 SA"));
     QCOMPARE(byKey[QStringLiteral("consultation-1")].title,
              QStringLiteral("Consultation prénatale 1 (avant la fin du 3e mois)"));

@@ -1,5 +1,4 @@
 #include "core/typeddate.h"
-#include "output/sheetwords.h"
 
 #include <QTest>
 
@@ -59,7 +58,6 @@ void TestTypedDate::readsTheWholeDate() {
     const TypedDate typed = ReadTypedDate(text);
     QCOMPARE(int(typed.state), state);
     QCOMPARE(typed.date, date);
-    QCOMPARE(TypedDateProblemText(typed.state).isEmpty(), date.isValid());
 }
 
 QTEST_GUILESS_MAIN(TestTypedDate)

@@ -1,9 +1,6 @@
 // Pins the environment of every test program before its application object exists:
 // offscreen windows, French texts, and a home and data directory of their own,
-// so no test touches the user's files; the parts loaded on demand come from
-// this build.
-#include "services/ondemand.h"
-
+// so no test touches the user's files.
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QtGlobal>
@@ -20,7 +17,6 @@ void pinEnvironment() {
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
     }
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    tavelor::SetModuleDirectory(QStringLiteral(TAVELOR_MODULE_DIR));
 }
 
 } // namespace

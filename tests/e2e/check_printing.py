@@ -89,6 +89,14 @@ class PrintService:
         self.run("lpadmin", "-p", name, "-E", "-v", "cups-pdf:/", "-P", PPD,
                  "-o", f"PageSize={paper}")
         self.run("lpadmin", "-d", name)
+        # Ready once it answers for its attributes, idle and accepting jobs, as
+        # the program will ask: a new queue's first answer may be slow.
+        def answers():
+            said = self.run("lpoptions", "-p", name).stdout.split()
+            return "printer-is-accepting-jobs=true" in said and "printer-state=3" in said
+        started = time.monotonic()
+        ready = desktop.wait_for(answers, True, timeout=SLOW * 2)
+        check(f"the queue {name} is ready", ready, f"{time.monotonic() - started:.1f} s")
 
     def stop(self):
         self.daemon.terminate()
@@ -140,6 +148,18 @@ def appeared(root, name, role):
                             timeout=SLOW) and named(root, name, role)
 
 
+def describe_windows(app):
+    """What the program shows, for a failure's report: its windows as the
+    accessibility tree has them, and the X windows."""
+    try:
+        tree = [f"{app.getChildAtIndex(i).name!r} ({app.getChildAtIndex(i).getRoleName()})"
+                for i in range(app.childCount)]
+    except Exception as error:
+        tree = [f"unreadable: {error}"]
+    x = subprocess.run(["wmctrl", "-l"], capture_output=True, text=True, timeout=10).stdout
+    return f"accessibility: {', '.join(tree)}; X: {' | '.join(x.splitlines())}"
+
+
 def open_print_dialog(app):
     """Imprimer… on the sheet, then Imprimer in the preview: the print dialog.
     Says which step did not come, and after how long."""
@@ -150,9 +170,13 @@ def open_print_dialog(app):
     for root, name, role in steps:
         node = appeared(root or found, name, role)
         if not node:
-            print(f"     no {role} « {name} » after {time.monotonic() - started:.1f} s")
+            print(f"     no {role} « {name} » after {time.monotonic() - started:.1f} s; "
+                  f"{describe_windows(app)}")
             return None
         if role == "push button":
+            if not desktop.wait_for(lambda: desktop.enabled(node), True, timeout=SLOW):
+                print(f"     « {name} » stays disabled; {describe_windows(app)}")
+                return None
             press(node)
         found = node
     return found

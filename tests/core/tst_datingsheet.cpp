@@ -9,6 +9,7 @@
 
 using namespace tavelor;
 using tavelor::testing::Inputs;
+using tavelor::testing::WisserInputs;
 
 namespace {
 
@@ -22,11 +23,6 @@ DatingFormula::Id formulaNamed(const QString &key) {
 }
 
 const QDate Today(2024, 3, 1);
-
-// The main window's formula as the reference.
-Inputs wisserSheet(double lcc, QDate scan, QDate today) {
-    return Inputs(lcc, scan, today).reference(DatingFormula::Id::Wisser);
-}
 
 } // namespace
 
@@ -82,13 +78,13 @@ void TestDatingSheet::scanTodayIsTheMainWindow() {
     for (const QDate today : {Today, QDate(2023, 8, 9), QDate(2024, 12, 31)}) {
         // Beyond 84 mm a length no longer dates: the sheet retains nothing.
         for (int lcc = FirstTrimesterMaximumLcc + 1; lcc <= LccMaximum; ++lcc) {
-            const DatingSheet sheet = wisserSheet(lcc, today, today).sheet();
+            const DatingSheet sheet = WisserInputs(lcc, today, today).sheet();
             QVERIFY(!sheet.retained());
             QVERIFY(!sheet.term.isValid());
         }
         for (int lcc = LccMinimum; lcc <= FirstTrimesterMaximumLcc; ++lcc) {
             const Results main = ComputeResults(std::int16_t(lcc), today);
-            const DatingSheet sheet = wisserSheet(lcc, today, today).sheet();
+            const DatingSheet sheet = WisserInputs(lcc, today, today).sheet();
             const FormulaReading &wisser = sheet.wisser();
             QVERIFY(wisser.inDomain);
             QCOMPARE(wisser.daysAtScan, int(main.j));
@@ -118,8 +114,8 @@ void TestDatingSheet::earlierScanMovesTheDates_data() {
 void TestDatingSheet::earlierScanMovesTheDates() {
     QFETCH(int, lcc);
     QFETCH(int, daysAgo);
-    const DatingSheet now = wisserSheet(lcc, Today, Today).sheet();
-    const DatingSheet earlier = wisserSheet(lcc, Today.addDays(-daysAgo), Today).sheet();
+    const DatingSheet now = WisserInputs(lcc, Today, Today).sheet();
+    const DatingSheet earlier = WisserInputs(lcc, Today.addDays(-daysAgo), Today).sheet();
     for (std::size_t i = 0; i < now.readings.size(); ++i) {
         const FormulaReading &a = now.readings[i];
         const FormulaReading &b = earlier.readings[i];
@@ -182,7 +178,7 @@ void TestDatingSheet::everyScanDateAgainstChrono() {
     for (int lcc = LccMinimum; lcc <= FirstTrimesterMaximumLcc; ++lcc) {
         for (int ago = lcc % 3; ago <= ScanDateReachDays; ago += 3) {
             const chr::sys_days scan = now - chr::days{ago};
-            const DatingSheet sheet = wisserSheet(lcc, toQDate(scan), today).sheet();
+            const DatingSheet sheet = WisserInputs(lcc, toQDate(scan), today).sheet();
             for (const FormulaReading &reading : sheet.readings) {
                 if (!reading.inDomain)
                     continue;

@@ -11,15 +11,11 @@
 
 using namespace tavelor;
 using tavelor::testing::Inputs;
+using tavelor::testing::WisserInputs;
 
 namespace {
 
 const QDate Today(2024, 3, 1);
-
-// The main window's formula as the reference.
-Inputs wisserSheet(double lcc, QDate scan, QDate today) {
-    return Inputs(lcc, scan, today).reference(DatingFormula::Id::Wisser);
-}
 
 } // namespace
 
@@ -111,7 +107,7 @@ void TestSheetWords::centileSentences() {
 
 void TestSheetWords::noticeNamesTheFormulasThatDrift() {
     // 84 mm: Wisser 94 days, Robinson 99, INTERGROWTH-21st 100.
-    const DatingSheet at84 = wisserSheet(84, Today, Today).sheet();
+    const DatingSheet at84 = WisserInputs(84, Today, Today).sheet();
     QCOMPARE(at84.wisser().daysAtScan, 94);
     QCOMPARE(at84.reading(DatingFormula::Id::Robinson).differenceWithReference, 5);
     QCOMPARE(at84.reading(DatingFormula::Id::Intergrowth).differenceWithReference, 6);
@@ -119,11 +115,11 @@ void TestSheetWords::noticeNamesTheFormulasThatDrift() {
              QStringLiteral("Écart de 4 jours ou plus avec Wisser : Robinson (1975, "
                             "BMUS 2009) (+5 jours) et INTERGROWTH-21st (2014) (+6 "
                             "jours)."));
-    QCOMPARE(NoticeText(wisserSheet(55, Today, Today).sheet()), QString());
+    QCOMPARE(NoticeText(WisserInputs(55, Today, Today).sheet()), QString());
     // Out of its domain a formula never raises the notice: at 9 mm Robinson
     // and INTERGROWTH-21st have nothing to say; at 90 mm no formula has.
-    QCOMPARE(NoticeText(wisserSheet(9, Today, Today).sheet()), QString());
-    QCOMPARE(NoticeText(wisserSheet(90, Today, Today).sheet()), QString());
+    QCOMPARE(NoticeText(WisserInputs(9, Today, Today).sheet()), QString());
+    QCOMPARE(NoticeText(WisserInputs(90, Today, Today).sheet()), QString());
     QCOMPARE(DifferenceText(-2), QStringLiteral("-2 j"));
     QCOMPARE(DifferenceText(0), QStringLiteral("0 j"));
 }
@@ -166,7 +162,7 @@ void TestSheetWords::warnings() {
     QFETCH(QString, pastTerm);
     QFETCH(bool, ageShown);
     QFETCH(bool, pastWindow);
-    const DatingSheet sheet = wisserSheet(lcc, Today.addDays(-daysAgo), Today).sheet();
+    const DatingSheet sheet = WisserInputs(lcc, Today.addDays(-daysAgo), Today).sheet();
     QStringList expected;
     if (!pastTerm.isEmpty())
         expected << pastTerm;

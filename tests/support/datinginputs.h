@@ -64,4 +64,9 @@ private:
     DatingInputs m_inputs;
 };
 
+// The main window's formula as the reference.
+inline Inputs WisserInputs(double lcc, QDate scan, QDate today) {
+    return Inputs(lcc, scan, today).reference(DatingFormula::Id::Wisser);
+}
+
 } // namespace tavelor::testing

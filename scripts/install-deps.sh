@@ -11,6 +11,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-l10n-tools
   libgl-dev libxkbcommon-dev
   libical-dev libcups2-dev
+  libdcmtk-dev
   fonts-liberation fontconfig xdg-utils
 )
 # Testing: sanitizers and the fuzzer (clang), benchmarks, the format and lint
@@ -25,6 +26,7 @@ test_packages=(
   stress-ng
   python3-pyatspi python3-gi poppler-utils python3-icalendar
   cups-daemon cups-client printer-driver-cups-pdf
+  dcmtk
 )
 test_locales=(fr_FR.UTF-8 en_US.UTF-8 de_DE.UTF-8 ar_EG.UTF-8)
 

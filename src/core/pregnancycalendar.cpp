@@ -99,10 +99,16 @@ QList<CalendarEvent> PregnancyCalendar(QDate start, int embryos, int children) {
 
 QList<CalendarEvent> PregnancyCalendar(QDate start, const CalendarInputs &inputs) {
     QList<CalendarEvent> events;
-    const auto add = [&](CalendarStep step, const QString &title, QDate first, QDate last,
-                         bool conditional = false, int number = 0) -> CalendarEvent & {
-        events.append({CalendarStepKey(step, number), title, first, last, conditional, false,
-                       QString(), QDate(), step, number});
+    const auto add = [&](CalendarStep step, QDate first, QDate last, bool conditional = false,
+                         int number = 0) -> CalendarEvent & {
+        CalendarEvent event;
+        event.key = CalendarStepKey(step, number);
+        event.first = first;
+        event.last = last;
+        event.conditional = conditional;
+        event.step = step;
+        event.number = number;
+        events.append(event);
         return events.last();
     };
     // w+d weeks of amenorrhoea.
@@ -128,84 +134,61 @@ QList<CalendarEvent> PregnancyCalendar(QDate start, const CalendarInputs &inputs
         return event;
     };
 
-    owed(add(CalendarStep::PrenatalConsultation,
-             QStringLiteral("Consultation prénatale 1 (avant la fin du 3e mois)"), start,
-             dayBefore(months(3)), false, 1))
-        .deadline = true;
-    owed(add(CalendarStep::EarlyPrenatalInterview, QStringLiteral("Entretien prénatal précoce"),
-             start, dayBefore(birth)))
-        .note = QStringLiteral("obligatoire, proposé dès la déclaration");
-    add(CalendarStep::FirstTrimesterScan,
-        QStringLiteral("Échographie du 1er trimestre et dépistage combiné"), weeks(11),
-        weeks(13, 6))
-        .deadline = true;
-    add(CalendarStep::RhdGenotyping, QStringLiteral("Génotypage RhD fœtal (si Rhésus négatif)"),
-        weeks(11), weeks(27, 6), true);
-    owed(add(CalendarStep::Declaration, QStringLiteral("Déclaration de grossesse (au plus tard)"),
-             dayBefore(weeks(15)), dayBefore(weeks(15))))
-        .deadline = true;
-    add(CalendarStep::SerumMarkers,
-        QStringLiteral("Marqueurs sériques seuls (si dépistage combiné non fait)"), weeks(14),
-        weeks(17, 6), true);
+    owed(add(CalendarStep::PrenatalConsultation, start, dayBefore(months(3)), false, 1)).deadline =
+        true;
+    owed(add(CalendarStep::EarlyPrenatalInterview, start, dayBefore(birth))).note =
+        StepNote::OfferedFromDeclaration;
+    add(CalendarStep::FirstTrimesterScan, weeks(11), weeks(13, 6)).deadline = true;
+    add(CalendarStep::RhdGenotyping, weeks(11), weeks(27, 6), true);
+    owed(add(CalendarStep::Declaration, dayBefore(weeks(15)), dayBefore(weeks(15)))).deadline =
+        true;
+    add(CalendarStep::SerumMarkers, weeks(14), weeks(17, 6), true);
     for (int n = 2; n <= 7; ++n)
-        add(CalendarStep::PrenatalConsultation, QStringLiteral("Consultation prénatale %1").arg(n),
-            months(n + 1), dayBefore(months(n + 2)), false, n);
-    add(CalendarStep::SecondTrimesterScan, QStringLiteral("Échographie du 2e trimestre"), weeks(20),
-        weeks(25));
-    add(CalendarStep::FullCoverage, QStringLiteral("Prise en charge à 100 % (à partir du 6e mois)"),
-        months(5), months(5));
-    add(CalendarStep::GlucoseTolerance,
-        QStringLiteral("Glycémie : HGPO 75 g (si facteur de risque)"), weeks(24), weeks(28, 6),
-        true);
-    add(CalendarStep::AntiD,
-        QStringLiteral("Prévention anti-D à 28 SA (si Rhésus négatif, fœtus RhD positif ou "
-                       "inconnu)"),
-        weeks(27), weeks(29), true);
-    add(CalendarStep::ThirdTrimesterScan, QStringLiteral("Échographie du 3e trimestre"), weeks(30),
-        weeks(35));
-    add(CalendarStep::Anaesthesia, QStringLiteral("Consultation d'anesthésie (8e mois)"), months(7),
-        dayBefore(months(8)));
-    add(CalendarStep::GroupBStreptococcus, QStringLiteral("Prélèvement vaginal : streptocoque B"),
-        weeks(34), weeks(38));
+        add(CalendarStep::PrenatalConsultation, months(n + 1), dayBefore(months(n + 2)), false, n);
+    add(CalendarStep::SecondTrimesterScan, weeks(20), weeks(25));
+    add(CalendarStep::FullCoverage, months(5), months(5));
+    add(CalendarStep::GlucoseTolerance, weeks(24), weeks(28, 6), true);
+    add(CalendarStep::AntiD, weeks(27), weeks(29), true);
+    add(CalendarStep::ThirdTrimesterScan, weeks(30), weeks(35));
+    add(CalendarStep::Anaesthesia, months(7), dayBefore(months(8)));
+    add(CalendarStep::GroupBStreptococcus, weeks(34), weeks(38));
 
     const MaternityLeave leave = MaternityLeaveFor(inputs.embryos, inputs.children);
-    add(CalendarStep::PrenatalLeave, QStringLiteral("Congé prénatal"),
-        AddWeeks(term, -leave.weeksBefore), dayBefore(term));
+    add(CalendarStep::PrenatalLeave, AddWeeks(term, -leave.weeksBefore), dayBefore(term));
     // After the birth: from the term for one fetus; for twins from the planned
     // birth, whose window the note gives.
-    const QString afterBirth =
-        planned ? QStringLiteral("à compter de la naissance (prévue du %1 au %2)")
-                      .arg(ShortDateText(birth), ShortDateText(latestBirth))
-                : QStringLiteral("à compter de la naissance");
+    const auto afterBirth = [&](CalendarEvent &event, StepNote singleton) {
+        event.note = planned ? StepNote::FromTheBirth : singleton;
+        if (planned) {
+            event.birthFirst = birth;
+            event.birthLast = latestBirth;
+        }
+    };
     const auto postnatalLeave = [&] {
-        add(CalendarStep::PostnatalLeave, QStringLiteral("Congé postnatal"), birth,
-            dayBefore(AddWeeks(birth, leave.weeksAfter)))
-            .note = afterBirth;
+        afterBirth(
+            add(CalendarStep::PostnatalLeave, birth, dayBefore(AddWeeks(birth, leave.weeksAfter))),
+            StepNote::FromTheBirth);
     };
 
     if (planned) {
-        add(CalendarStep::PlannedBirth, QStringLiteral("Naissance programmée"), birth, latestBirth);
+        add(CalendarStep::PlannedBirth, birth, latestBirth);
         postnatalLeave();
         const bool monochorionic = inputs.chorionicity != Chorionicity::Dichorionic;
         const int every = monochorionic ? 2 : 4;
         // Undetermined chorionicity is followed as monochorionic; the sheet says so.
         for (int w = monochorionic ? 16 : 20 + every; weeks(w) < birth; w += every)
-            add(CalendarStep::TwinScan, QStringLiteral("Échographie de surveillance gémellaire"),
-                weeks(w), weeks(w, 6), false, w);
+            add(CalendarStep::TwinScan, weeks(w), weeks(w, 6), false, w);
     } else {
         postnatalLeave();
-        add(CalendarStep::ProlongedPregnancy,
-            QStringLiteral("Surveillance de la grossesse prolongée"), weeks(41), weeks(42, 6))
-            .note = QStringLiteral("déclenchement au plus tard à 42+6 SA");
-        add(CalendarStep::Term, QStringLiteral("Terme prévu"), term, term);
+        add(CalendarStep::ProlongedPregnancy, weeks(41), weeks(42, 6)).note =
+            StepNote::InductionBy42Plus6;
+        add(CalendarStep::Term, term, term);
     }
-    const QString selon = planned ? afterBirth : QStringLiteral("selon la date de naissance");
-    add(CalendarStep::PostnatalExamination, QStringLiteral("Examen postnatal"), birth,
-        dayBefore(AddWeeks(birth, 8)))
-        .note = selon;
-    add(CalendarStep::PostnatalInterview, QStringLiteral("Entretien postnatal précoce"),
-        AddWeeks(birth, 4), dayBefore(AddWeeks(birth, 8)))
-        .note = selon;
+    afterBirth(add(CalendarStep::PostnatalExamination, birth, dayBefore(AddWeeks(birth, 8))),
+               StepNote::ByTheBirthDate);
+    afterBirth(
+        add(CalendarStep::PostnatalInterview, AddWeeks(birth, 4), dayBefore(AddWeeks(birth, 8))),
+        StepNote::ByTheBirthDate);
 
     if (planned) {
         // Twins born early: a step of the pregnancy that would start after the
@@ -225,6 +208,14 @@ QList<CalendarEvent> PregnancyCalendar(QDate start, const CalendarInputs &inputs
         events.begin(), events.end(),
         [](const CalendarEvent &a, const CalendarEvent &b) { return a.first < b.first; });
     return events;
+}
+
+int MostCalendarSteps() {
+    // Any start gives the same count: the scans stop before a birth at 36+0 SA.
+    static const auto most =
+        int(PregnancyCalendar(QDate(2000, 1, 1), CalendarInputs{2, Chorionicity::Monochorionic, 0})
+                .size());
+    return most;
 }
 
 } // namespace tavelor

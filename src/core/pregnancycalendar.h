@@ -37,15 +37,26 @@ bool FollowsTheBirth(CalendarStep step);
 // "consultation-3", "echo-gemellaire-18".
 QString CalendarStepKey(CalendarStep step, int number = 0);
 
+// What a step's dates hang on beyond its window; the sheet words it.
+enum class StepNote {
+    None,
+    OfferedFromDeclaration, // compulsory, offered from the declaration on
+    FromTheBirth,           // counted from the birth (for twins, within the planned window)
+    ByTheBirthDate,         // moves with the actual birth
+    InductionBy42Plus6,     // induction at 42+6 SA at the latest
+};
+
 // One step of the French follow-up of a pregnancy, over one or more days.
 struct CalendarEvent {
-    QString key;   // CalendarStepKey(step, number): "echo-t1"
-    QString title; // "Échographie du 1er trimestre et dépistage combiné"
+    QString key; // CalendarStepKey(step, number): "echo-t1"
     QDate first;
     QDate last;
-    bool conditional = false; // only for some women ("si facteur de risque")
+    bool conditional = false; // only for some women (at risk, RhD-negative)
     bool deadline = false;    // its last day is a limit, not merely the window's end
-    QString note;             // "à compter de la naissance", "selon la date de naissance"
+    StepNote note = StepNote::None;
+    // For twins, the planned birth's window the steps after the birth count from.
+    QDate birthFirst;
+    QDate birthLast;
     // An obligation the pregnancy owes until the birth (first visit, declaration,
     // early prenatal interview): once its window is over it is late, never past.
     QDate owedUntil;
@@ -134,5 +145,8 @@ struct CalendarInputs {
 //   art. 86), both counted from the term and moved with the actual birth.
 QList<CalendarEvent> PregnancyCalendar(QDate start, const CalendarInputs &inputs);
 QList<CalendarEvent> PregnancyCalendar(QDate start, int embryos, int children);
+
+// The most steps a calendar holds: monochorionic twins', with their fortnightly scans.
+int MostCalendarSteps();
 
 } // namespace tavelor

@@ -26,10 +26,6 @@ QByteArray uidFor(const QByteArray &pregnancy, const QString &key) {
     return digest(pregnancy + '/' + key.toUtf8()).left(32) + "@tavelor";
 }
 
-QString titleOf(const CalendarEvent &event) {
-    return event.note.isEmpty() ? event.title : event.title + QStringLiteral(" — ") + event.note;
-}
-
 } // namespace
 
 QByteArray PregnancyKey(const PatientIdentity &patient, const QByteArray &drawn) {
@@ -104,7 +100,7 @@ IcsCalendar CalendarFileEvents(const CalendarExport &calendar) {
             continue;
         // An obligation still owed, its window over: due now, on the export's day.
         if (event.lateOn(calendar.today)) {
-            add(event.key, calendar.today, titleOf(event) + LateText(event),
+            add(event.key, calendar.today, StepHeadingText(event) + LateText(event),
                 AgeSpanText(calendar.start, event.first, event.last), false);
             continue;
         }
@@ -112,17 +108,17 @@ IcsCalendar CalendarFileEvents(const CalendarExport &calendar) {
         if (event.first != event.last)
             description +=
                 QStringLiteral(" ; à faire avant le ") + ShortDateText(AddDays(event.last, 1));
-        add(event.key, event.first, titleOf(event), description, false);
+        add(event.key, event.first, StepHeadingText(event), description, false);
         if (event.deadline && event.first != event.last)
             add(event.key + QStringLiteral("/dernier-jour"), event.last,
-                titleOf(event) + QStringLiteral(" : dernier jour"),
+                StepHeadingText(event) + QStringLiteral(" : dernier jour"),
                 AgeSpanText(calendar.start, event.last, event.last), false);
     }
     for (const CalendarEvent &event : calendar.cancelled) {
-        add(event.key, event.first, titleOf(event), QString(), true);
+        add(event.key, event.first, StepHeadingText(event), QString(), true);
         if (event.deadline && event.first != event.last)
             add(event.key + QStringLiteral("/dernier-jour"), event.first,
-                titleOf(event) + QStringLiteral(" : dernier jour"), QString(), true);
+                StepHeadingText(event) + QStringLiteral(" : dernier jour"), QString(), true);
     }
     return file;
 }

@@ -45,8 +45,8 @@ QString htmlTable(const QList<QStringList> &rows) {
 QStringList distinctNotes(const DatingSheet &sheet) {
     QStringList notes;
     for (const CalendarEvent &event : sheet.calendar)
-        if (!event.note.isEmpty() && !notes.contains(event.note))
-            notes << event.note;
+        if (const QString note = StepNoteText(event); !note.isEmpty() && !notes.contains(note))
+            notes << note;
     return notes;
 }
 
@@ -204,14 +204,13 @@ QList<QStringList> KeyDateRows(const DatingSheet &sheet) {
     QList<QStringList> rows{{QStringLiteral("Dates clés"), QStringLiteral("Du"),
                              QStringLiteral("Au"), QStringLiteral("SA")}};
     const QDate start = sheet.decision.start;
-    rows.append({QStringLiteral("Début de grossesse"), ShortDateText(start), QString(),
+    rows.append({SingletonKeyDateLabels().first(), ShortDateText(start), QString(),
                  AgeSpanText(start, start, start)});
-    for (const CalendarStep step : {CalendarStep::Term, CalendarStep::PlannedBirth,
-                                    CalendarStep::Declaration, CalendarStep::FirstTrimesterScan}) {
+    for (const CalendarStep step : KeyDateSteps) {
         for (const CalendarEvent &event : sheet.calendar) {
             if (event.step != step)
                 continue;
-            rows.append({event.title, ShortDateText(event.first),
+            rows.append({StepTitleText(step), ShortDateText(event.first),
                          event.first == event.last ? QString() : ShortDateText(event.last),
                          AgeSpanText(start, event.first, event.last)});
         }
@@ -342,11 +341,11 @@ QList<QStringList> CalendarRows(const DatingSheet &sheet, bool longDates) {
     };
     const QStringList notes = distinctNotes(sheet);
     for (const CalendarEvent &event : sheet.calendar) {
-        QString title = event.title;
-        if (!event.note.isEmpty() && longDates) {
-            title += QStringLiteral(" (%1)").arg(notes.indexOf(event.note) + 1);
-        } else if (!event.note.isEmpty()) {
-            title += QStringLiteral(" — ") + event.note;
+        QString title = StepTitleText(event.step, event.number);
+        if (const QString note = StepNoteText(event); !note.isEmpty() && longDates) {
+            title += QStringLiteral(" (%1)").arg(notes.indexOf(note) + 1);
+        } else if (!note.isEmpty()) {
+            title += QStringLiteral(" — ") + note;
         }
         if (event.conditional)
             title += QStringLiteral(" *");

@@ -107,6 +107,89 @@ QString AgeTodayText(const DatingSheet &sheet) {
     return sheet.retained() ? AgeTodayText(sheet.daysToday) : QString();
 }
 
+QString StepTitleText(CalendarStep step, int number) {
+    switch (step) {
+    case CalendarStep::PrenatalConsultation:
+        return number == 1 ? QStringLiteral("Consultation prénatale 1 (avant la fin du 3e mois)")
+                           : QStringLiteral("Consultation prénatale %1").arg(number);
+    case CalendarStep::EarlyPrenatalInterview:
+        return QStringLiteral("Entretien prénatal précoce");
+    case CalendarStep::FirstTrimesterScan:
+        return QStringLiteral("Échographie du 1er trimestre et dépistage combiné");
+    case CalendarStep::RhdGenotyping:
+        return QStringLiteral("Génotypage RhD fœtal (si Rhésus négatif)");
+    case CalendarStep::Declaration:
+        return QStringLiteral("Déclaration de grossesse (au plus tard)");
+    case CalendarStep::SerumMarkers:
+        return QStringLiteral("Marqueurs sériques seuls (si dépistage combiné non fait)");
+    case CalendarStep::SecondTrimesterScan:
+        return QStringLiteral("Échographie du 2e trimestre");
+    case CalendarStep::FullCoverage:
+        return QStringLiteral("Prise en charge à 100 % (à partir du 6e mois)");
+    case CalendarStep::GlucoseTolerance:
+        return QStringLiteral("Glycémie : HGPO 75 g (si facteur de risque)");
+    case CalendarStep::AntiD:
+        return QStringLiteral(
+            "Prévention anti-D à 28 SA (si Rhésus négatif, fœtus RhD positif ou inconnu)");
+    case CalendarStep::ThirdTrimesterScan:
+        return QStringLiteral("Échographie du 3e trimestre");
+    case CalendarStep::Anaesthesia:
+        return QStringLiteral("Consultation d'anesthésie (8e mois)");
+    case CalendarStep::GroupBStreptococcus:
+        return QStringLiteral("Prélèvement vaginal : streptocoque B");
+    case CalendarStep::PrenatalLeave:
+        return QStringLiteral("Congé prénatal");
+    case CalendarStep::PostnatalLeave:
+        return QStringLiteral("Congé postnatal");
+    case CalendarStep::PlannedBirth:
+        return QStringLiteral("Naissance programmée");
+    case CalendarStep::TwinScan:
+        return QStringLiteral("Échographie de surveillance gémellaire");
+    case CalendarStep::ProlongedPregnancy:
+        return QStringLiteral("Surveillance de la grossesse prolongée");
+    case CalendarStep::Term:
+        return QStringLiteral("Terme prévu");
+    case CalendarStep::PostnatalExamination:
+        return QStringLiteral("Examen postnatal");
+    case CalendarStep::PostnatalInterview:
+        return QStringLiteral("Entretien postnatal précoce");
+    }
+    return {};
+}
+
+QString StepNoteText(const CalendarEvent &event) {
+    switch (event.note) {
+    case StepNote::None:
+        return {};
+    case StepNote::OfferedFromDeclaration:
+        return QStringLiteral("obligatoire, proposé dès la déclaration");
+    case StepNote::FromTheBirth:
+        if (event.birthFirst.isValid())
+            return QStringLiteral("à compter de la naissance (prévue du %1 au %2)")
+                .arg(ShortDateText(event.birthFirst), ShortDateText(event.birthLast));
+        return QStringLiteral("à compter de la naissance");
+    case StepNote::ByTheBirthDate:
+        return QStringLiteral("selon la date de naissance");
+    case StepNote::InductionBy42Plus6:
+        return QStringLiteral("déclenchement au plus tard à 42+6 SA");
+    }
+    return {};
+}
+
+QString StepHeadingText(const CalendarEvent &event) {
+    const QString title = StepTitleText(event.step, event.number);
+    const QString note = StepNoteText(event);
+    return note.isEmpty() ? title : title + QStringLiteral(" — ") + note;
+}
+
+QStringList SingletonKeyDateLabels() {
+    QStringList labels{QStringLiteral("Début de grossesse")};
+    for (const CalendarStep step : KeyDateSteps)
+        if (step != CalendarStep::PlannedBirth)
+            labels << StepTitleText(step);
+    return labels;
+}
+
 QString LateText(const CalendarEvent &event) {
     return QStringLiteral(" — à faire dès que possible (délai dépassé le %1)")
         .arg(ShortDateText(AddDays(event.last, 1)));

@@ -45,6 +45,25 @@ QString TypedDateProblemText(TypedDate::State state);
 // Why the patient's birth date as typed cannot be printed, or empty: it may be
 // left empty, but not half typed nor after today.
 QString BirthDateProblemText(const TypedDate &typed, QDate today);
+// A step of the follow-up: "Échographie du 1er trimestre et dépistage combiné",
+// "Consultation prénatale 3" (number: a consultation's, a twin scan's week).
+QString StepTitleText(CalendarStep step, int number = 0);
+// What its dates hang on, or empty: "à compter de la naissance (prévue du
+// 03/10/2027 au 16/10/2027)", "selon la date de naissance".
+QString StepNoteText(const CalendarEvent &event);
+// Its title with its note after a dash, as the calendar file and the clipboard name it.
+QString StepHeadingText(const CalendarEvent &event);
+// The steps the sheet calls its key dates, in their order (the start of
+// pregnancy comes first, under its own words).
+inline constexpr CalendarStep KeyDateSteps[] = {
+    CalendarStep::Term,
+    CalendarStep::PlannedBirth,
+    CalendarStep::Declaration,
+    CalendarStep::FirstTrimesterScan,
+};
+// "Début de grossesse", then the key steps a singleton has: the sheet's labels
+// before any dating.
+QStringList SingletonKeyDateLabels();
 // An obligation whose window is over while the pregnancy goes on:
 // " — à faire dès que possible (délai dépassé le 01/03/2027)".
 QString LateText(const CalendarEvent &event);

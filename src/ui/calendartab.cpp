@@ -14,12 +14,8 @@ CalendarTab::CalendarTab(QWidget &childrenRow, QWidget *parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("sheetCalendarPage"));
     const QList<QStringList> titles = CalendarRows(DatingSheet(), false);
-    // Rows for the longest calendar, monochorionic twins' with their fortnightly
-    // scans; a shorter one hides the rest.
-    const auto steps =
-        int(PregnancyCalendar(QDate(2000, 1, 1), CalendarInputs{2, Chorionicity::Monochorionic, 0})
-                .size());
-    m_calendar = ReadOnlyTable("sheetCalendar", titles.first(), steps);
+    // Rows for the longest calendar; a shorter one hides the rest.
+    m_calendar = ReadOnlyTable("sheetCalendar", titles.first(), MostCalendarSteps());
     m_calendar->verticalHeader()->hide();
     m_calendar->setAccessibleName(QStringLiteral("Calendrier de la grossesse"));
 

@@ -80,15 +80,6 @@ QWidget *DecisionTab::buildDecision() {
 
 namespace {
 
-// The key dates' rows before any dating: the labels a singleton's calendar gives,
-// taken from the calendar itself.
-QList<QStringList> singletonKeyDates() {
-    DatingSheet sample;
-    sample.decision.start = QDate(2000, 1, 1);
-    sample.calendar = PregnancyCalendar(sample.decision.start, 1, 0);
-    return KeyDateRows(sample);
-}
-
 QStringList rowTitles(const QList<QStringList> &rows) {
     QStringList titles;
     for (qsizetype r = 1; r < rows.size(); ++r)
@@ -96,19 +87,15 @@ QStringList rowTitles(const QList<QStringList> &rows) {
     return titles;
 }
 
-const QStringList &keyDateLabels() {
-    static const QStringList labels = rowTitles(singletonKeyDates());
-    return labels;
-}
-
 } // namespace
 
 void DecisionTab::buildTables() {
     // The same dates as the calendar tab and the pages: the main window's own
     // table stays there alone.
-    const QList<QStringList> keyDates = singletonKeyDates();
-    m_keyDates = ReadOnlyTable("sheetKeyDates", keyDates.first().mid(1), int(keyDates.size()) - 1);
-    m_keyDates->setVerticalHeaderLabels(keyDateLabels());
+    const QStringList labels = SingletonKeyDateLabels();
+    m_keyDates = ReadOnlyTable("sheetKeyDates", KeyDateRows(DatingSheet()).first().mid(1),
+                               int(labels.size()));
+    m_keyDates->setVerticalHeaderLabels(labels);
 
     // Rows and titles come from the page's own tables, so screen, paper and
     // clipboard say the same words.
@@ -156,7 +143,7 @@ void DecisionTab::fill(const DatingSheet *sheet) {
     const bool retained = sheet && sheet->retained();
     const QList<QStringList> keyDates = retained ? KeyDateRows(*sheet) : QList<QStringList>{};
     // Twins name their planned birth where a singleton has its term.
-    m_keyDates->setVerticalHeaderLabels(retained ? rowTitles(keyDates) : keyDateLabels());
+    m_keyDates->setVerticalHeaderLabels(retained ? rowTitles(keyDates) : SingletonKeyDateLabels());
     FillTable(m_keyDates, keyDates, 1);
     // The first column of the formula rows is the table's own row titles.
     m_formulas->setRowHidden(m_formulas->rowCount() - 1, !sheet || !sheet->hc);

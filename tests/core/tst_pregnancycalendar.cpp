@@ -15,7 +15,7 @@ class TestPregnancyCalendar : public QObject {
 private slots:
     void handWorkedCalendars_data();
     void handWorkedCalendars();
-    void titlesAndWindows();
+    void windows();
     void maternityLeave_data();
     void maternityLeave();
     void everyStepAgainstChrono();
@@ -73,7 +73,7 @@ void TestPregnancyCalendar::handWorkedCalendars() {
     QCOMPARE(seen, expected);
 }
 
-void TestPregnancyCalendar::titlesAndWindows() {
+void TestPregnancyCalendar::windows() {
     // DDG 31 January 2027: the first-trimester scan from 4 to 24 April.
     const QList<CalendarEvent> events = PregnancyCalendar(QDate(2027, 1, 31), 1, 0);
     // A step's first and last days as ages, w+d SA in days.
@@ -87,37 +87,21 @@ void TestPregnancyCalendar::titlesAndWindows() {
     QHash<QString, CalendarEvent> byKey;
     for (const CalendarEvent &event : events)
         byKey.insert(event.key, event);
-    QCOMPARE(byKey[QStringLiteral("echo-t1")].title,
-             QStringLiteral("Échographie du 1er trimestre et dépistage combiné"));
     QCOMPARE(window(byKey[QStringLiteral("echo-t1")]), sa(11, 0, 13, 6));
-    QCOMPARE(byKey[QStringLiteral("declaration")].title,
-             QStringLiteral("Déclaration de grossesse (au plus tard)"));
     QCOMPARE(window(byKey[QStringLiteral("declaration")]), sa(14, 6, 14, 6));
-    QCOMPARE(byKey[QStringLiteral("genotypage-rhd")].title,
-             QStringLiteral("Génotypage RhD fœtal (si Rhésus négatif)"));
     QCOMPARE(window(byKey[QStringLiteral("genotypage-rhd")]).first, sa(11, 0, 11, 0).first);
     QCOMPARE(window(byKey[QStringLiteral("genotypage-rhd")]).second / 7, 27);
-    QCOMPARE(byKey[QStringLiteral("anti-d")].title,
-             QStringLiteral("Prévention anti-D à 28 SA (si Rhésus négatif, fœtus RhD positif ou "
-                            "inconnu)"));
     QCOMPARE(window(byKey[QStringLiteral("anti-d")]), sa(27, 0, 29, 0));
     QCOMPARE(window(byKey[QStringLiteral("streptocoque-b")]), sa(34, 0, 38, 0));
-    QCOMPARE(byKey[QStringLiteral("streptocoque-b")].title,
-             QStringLiteral("Prélèvement vaginal : streptocoque B"));
     // Prolonged from 41+0, induction by 42+6 at the latest.
     const CalendarEvent &prolonged = byKey[QStringLiteral("grossesse-prolongee")];
-    QCOMPARE(prolonged.title, QStringLiteral("Surveillance de la grossesse prolongée"));
     QCOMPARE(window(prolonged), sa(41, 0, 42, 6));
-    QCOMPARE(prolonged.note, QStringLiteral("déclenchement au plus tard à 42+6 SA"));
-    QCOMPARE(byKey[QStringLiteral("consultation-1")].title,
-             QStringLiteral("Consultation prénatale 1 (avant la fin du 3e mois)"));
-    QCOMPARE(byKey[QStringLiteral("consultation-7")].title,
-             QStringLiteral("Consultation prénatale 7"));
+    QCOMPARE(prolonged.note, StepNote::InductionBy42Plus6);
     QCOMPARE(byKey[QStringLiteral("terme")].first, TermDate(QDate(2027, 1, 31)));
     for (const char *key : {"examen-postnatal", "entretien-postnatal"})
-        QCOMPARE(byKey[QLatin1String(key)].note, QStringLiteral("selon la date de naissance"));
-    QCOMPARE(byKey[QStringLiteral("conge-postnatal")].note,
-             QStringLiteral("à compter de la naissance"));
+        QCOMPARE(byKey[QLatin1String(key)].note, StepNote::ByTheBirthDate);
+    QCOMPARE(byKey[QStringLiteral("conge-postnatal")].note, StepNote::FromTheBirth);
+    QVERIFY(!byKey[QStringLiteral("conge-postnatal")].birthFirst.isValid());
     for (const char *key : {"marqueurs", "hgpo", "anti-d", "genotypage-rhd"})
         QVERIFY2(byKey[QLatin1String(key)].conditional, key);
     QCOMPARE(std::count_if(events.cbegin(), events.cend(),

@@ -60,8 +60,7 @@ QByteArray expectedTsv(const CalendarExport &calendar) {
                description.toUtf8() + '\t' + status + '\n';
     };
     for (const CalendarEvent &event : calendar.events) {
-        const QString title =
-            event.note.isEmpty() ? event.title : event.title + QStringLiteral(" — ") + event.note;
+        const QString title = StepHeadingText(event);
         // An obligation still owed past its window: due on the export's day.
         const bool owed = event.owedUntil.isValid() && calendar.today <= event.owedUntil;
         if (event.last < calendar.today && owed) {
@@ -82,8 +81,7 @@ QByteArray expectedTsv(const CalendarExport &calendar) {
                  AgeSpanText(calendar.start, event.last, event.last), "");
     }
     for (const CalendarEvent &event : calendar.cancelled)
-        line(event.note.isEmpty() ? event.title : event.title + QStringLiteral(" — ") + event.note,
-             event.first, QString(), "CANCELLED");
+        line(StepHeadingText(event), event.first, QString(), "CANCELLED");
     return tsv;
 }
 
@@ -220,8 +218,8 @@ void TestCalendarFile::pastStepsAreLeftOut() {
     const QStringList uids = readBack(calendar, temp.filePath(QStringLiteral("c.ics")), &errors);
     QVERIFY2(!uids.isEmpty() || over == calendar.events.size(), qPrintable(errors));
     // The declaration's day itself is still to come, not over.
-    const CalendarEvent oneDay{QString(), QString(), today,     today,
-                               false,     false,     QString(), QDate()};
+    CalendarEvent oneDay;
+    oneDay.first = oneDay.last = today;
     QVERIFY(!oneDay.pastOn(today));
 }
 

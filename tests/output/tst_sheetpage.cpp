@@ -171,9 +171,10 @@ void TestSheetPage::pdfHoldsTheSheet() {
             continue;
         QVERIFY2(text.contains(ShortDateText(event.first)), qPrintable(event.key));
         const auto line =
-            std::find_if(calendarLines.cbegin(), calendarLines.cend(),
-                         [&event](const QString &l) { return l.contains(event.title); });
-        QVERIFY2(line != calendarLines.cend(), qPrintable(event.title));
+            std::find_if(calendarLines.cbegin(), calendarLines.cend(), [&event](const QString &l) {
+                return l.contains(StepTitleText(event.step, event.number));
+            });
+        QVERIFY2(line != calendarLines.cend(), qPrintable(StepTitleText(event.step, event.number)));
         // A long title (a late obligation's) wraps: its row spans a few lines.
         const QString row =
             QStringList(calendarLines.mid(line - calendarLines.cbegin(), 3)).join(u'\n');
@@ -401,7 +402,7 @@ void TestSheetPage::theCalendarOnPageTwo() {
         QStringLiteral("samedi 30 octobre 2027"),
         QStringLiteral("Glycémie : HGPO 75 g (si facteur de risque) *")};
     for (const CalendarEvent &event : document.sheet.calendar)
-        expected << event.title << LongDateText(event.first)
+        expected << StepTitleText(event.step, event.number) << LongDateText(event.first)
                  << AgeSpanText(document.sheet.decision.start, event.first, event.last);
     for (const QString &piece : expected)
         QVERIFY2(text.contains(piece), qPrintable(piece + QStringLiteral(" not in:\n") + text));

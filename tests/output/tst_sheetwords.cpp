@@ -28,6 +28,8 @@ private slots:
     void centileSentences_data();
     void centileSentences();
     void aStepsWindowInWeeks();
+    void stepHeadings_data();
+    void stepHeadings();
     void noticeNamesTheFormulasThatDrift();
     void refusalTexts();
     void warnings_data();
@@ -53,6 +55,59 @@ void TestSheetWords::typedDateProblems() {
     // Nothing is said of a whole date; anything else is refused in words.
     QCOMPARE(TypedDateProblemText(TypedDate::State(state)), said);
     QCOMPARE(TypedDateProblemText(ReadTypedDate(QStringLiteral("1/12/2026")).state), QString());
+}
+
+void TestSheetWords::stepHeadings_data() {
+    QTest::addColumn<int>("embryos");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("first-trimester scan") << 1 << "echo-t1"
+                                          << "Échographie du 1er trimestre et dépistage combiné";
+    QTest::newRow("declaration") << 1 << "declaration"
+                                 << "Déclaration de grossesse (au plus tard)";
+    QTest::newRow("genotyping") << 1 << "genotypage-rhd"
+                                << "Génotypage RhD fœtal (si Rhésus négatif)";
+    QTest::newRow("anti-D") << 1 << "anti-d"
+                            << "Prévention anti-D à 28 SA (si Rhésus négatif, fœtus RhD positif "
+                               "ou inconnu)";
+    QTest::newRow("group B streptococcus") << 1 << "streptocoque-b"
+                                           << "Prélèvement vaginal : streptocoque B";
+    QTest::newRow("first visit") << 1 << "consultation-1"
+                                 << "Consultation prénatale 1 (avant la fin du 3e mois)";
+    QTest::newRow("seventh visit") << 1 << "consultation-7"
+                                   << "Consultation prénatale 7";
+    QTest::newRow("prenatal interview")
+        << 1 << "entretien-prenatal"
+        << "Entretien prénatal précoce — obligatoire, proposé dès la déclaration";
+    QTest::newRow("prolonged")
+        << 1 << "grossesse-prolongee"
+        << "Surveillance de la grossesse prolongée — déclenchement au plus tard à 42+6 SA";
+    QTest::newRow("singleton's leave") << 1 << "conge-postnatal"
+                                       << "Congé postnatal — à compter de la naissance";
+    QTest::newRow("singleton's examination") << 1 << "examen-postnatal"
+                                             << "Examen postnatal — selon la date de naissance";
+    // Dichorionic twins from 31 January 2027: born from 37+0 (3 October) to
+    // 38+6 (16 October).
+    QTest::newRow("twins' leave")
+        << 2 << "conge-postnatal"
+        << "Congé postnatal — à compter de la naissance (prévue du 03/10/2027 au 16/10/2027)";
+    QTest::newRow("twins' interview") << 2 << "entretien-postnatal"
+                                      << "Entretien postnatal précoce — à compter de la "
+                                         "naissance (prévue du 03/10/2027 au 16/10/2027)";
+    QTest::newRow("twins' scan at 24 SA") << 2 << "echo-gemellaire-24"
+                                          << "Échographie de surveillance gémellaire";
+}
+
+void TestSheetWords::stepHeadings() {
+    QFETCH(int, embryos);
+    QFETCH(QString, key);
+    QFETCH(QString, heading);
+    const QList<CalendarEvent> events = PregnancyCalendar(
+        QDate(2027, 1, 31), CalendarInputs{embryos, Chorionicity::Dichorionic, 0});
+    const auto event = std::find_if(events.cbegin(), events.cend(),
+                                    [&key](const CalendarEvent &e) { return e.key == key; });
+    QVERIFY2(event != events.cend(), qPrintable(key));
+    QCOMPARE(StepHeadingText(*event), heading);
 }
 
 void TestSheetWords::aStepsWindowInWeeks() {

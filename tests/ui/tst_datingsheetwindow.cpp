@@ -1068,7 +1068,8 @@ void TestDatingSheetWindow::theCalendarFollowsTheRetainedStart() {
         shown += !calendar->isRowHidden(row);
     QCOMPARE(shown, int(events.size()));
     for (int row = 0; row < int(events.size()); ++row) {
-        QVERIFY(calendar->item(row, 0)->text().startsWith(events[row].title));
+        QVERIFY(calendar->item(row, 0)->text().startsWith(
+            StepTitleText(events[row].step, events[row].number)));
         // Over before today (13 December, 11+5): the first visit is still to come.
         QCOMPARE(calendar->item(row, 0)->text().endsWith(QStringLiteral("(passé)")),
                  events[row].last < QDate(2026, 12, 13));

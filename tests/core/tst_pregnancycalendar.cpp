@@ -2,7 +2,7 @@
 #include "core/gestationalage.h"
 #include "core/pregnancycalendar.h"
 #include "support/chronocalendar.h"
-#include "support/referencetable.h"
+#include "support/handworkedcalendar.h"
 
 #include <QHash>
 #include <QTest>
@@ -21,41 +21,23 @@ private slots:
     void everyStepAgainstChrono();
 };
 
-namespace {
-
-Chorionicity chorionicityNamed(const QString &code) {
-    if (code == QLatin1String("dc"))
-        return Chorionicity::Dichorionic;
-    if (code == QLatin1String("mc"))
-        return Chorionicity::Monochorionic;
-    if (code == QLatin1String("ma"))
-        return Chorionicity::Monoamniotic;
-    return Chorionicity::Undetermined;
-}
-
-} // namespace
-
 void TestPregnancyCalendar::handWorkedCalendars_data() {
     QTest::addColumn<QDate>("ddg");
     QTest::addColumn<int>("embryos");
     QTest::addColumn<int>("chorionicity");
     QTest::addColumn<int>("children");
     QTest::addColumn<QStringList>("expected"); // "key first last", in the calendar's order
-    const auto rows =
-        testing::ReadTsv(QStringLiteral(TAVELOR_SUPPORT_DATA_DIR "/pregnancy_calendar.tsv"), 7);
-    QVERIFY(rows.size() > 100);
-    QMap<QString, QStringList> byCase;
-    for (const QStringList &f : rows) {
-        QVERIFY(!f.isEmpty());
-        byCase[f.mid(0, 4).join(u' ')] << f[4] + u' ' + f[5] + u' ' + f[6];
-    }
+    const QMap<QString, testing::HandWorkedCalendar> cases = testing::ReadHandWorkedCalendars();
     // Both singletons and each chorionicity of twins.
-    QCOMPARE(byCase.size(), 6);
-    for (auto it = byCase.cbegin(); it != byCase.cend(); ++it) {
-        const QStringList key = it.key().split(u' ');
+    QCOMPARE(cases.size(), 6);
+    for (auto it = cases.cbegin(); it != cases.cend(); ++it) {
+        QStringList expected;
+        for (const testing::HandWorkedStep &step : it->steps)
+            expected << step.key + u' ' + step.first.toString(Qt::ISODate) + u' ' +
+                            step.last.toString(Qt::ISODate);
         QTest::newRow(qPrintable(it.key()))
-            << QDate::fromString(key[0], Qt::ISODate) << key[1].toInt()
-            << int(chorionicityNamed(key[2])) << key[3].toInt() << it.value();
+            << it->ddg << it->embryos << int(testing::ChorionicityNamed(it->chorionicity))
+            << it->children << expected;
     }
 }
 

@@ -4,6 +4,8 @@ check_ics.py FILE.ics EXPECTED.tsv
     Compares the file's events with the expected ones, one per TSV line: SUMMARY,
     DTSTART (ISO), DESCRIPTION, STATUS (empty unless cancelled). Prints the UIDs,
     one a line; exit 1 on any difference.
+check_ics.py --uids FILE.ics
+    Prints the UIDs, one a line.
 check_ics.py --import FILE.ics [FILE.ics ...]
     Imports the files in order as a calendar client keeps events: by UID, a
     higher or equal SEQUENCE replacing what it had, a cancelled event removed.
@@ -77,6 +79,9 @@ def import_all(paths):
 
 
 def main():
+    if sys.argv[1] == "--uids":
+        print("\n".join(str(event.get("UID")) for event in events_of(sys.argv[2])))
+        return 0
     if sys.argv[1] == "--import":
         return import_all(sys.argv[2:])
     return check(sys.argv[1], sys.argv[2])

@@ -2,6 +2,7 @@
 #include "output/calendarfile.h"
 #include "output/sheetwords.h"
 #include "services/ondemand.h"
+#include "support/handworkedcalendar.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,39 +50,68 @@ SheetDocument pregnancyOf(QDate start, const CalendarInputs &inputs, QDate today
     return document;
 }
 
-// The events as the independent reader should find them, worked from the steps
-// by the rules the file promises: steps over before today left out, one event
-// on a step's first day, one more on a deadline's last day, then the cancelled.
-QByteArray expectedTsv(const CalendarExport &calendar) {
+// "14+6" for a day of a pregnancy started on ddg: 2 weeks before the conception.
+QString handWorkedAge(QDate ddg, QDate day) {
+    const qint64 days = ddg.daysTo(day) + 14;
+    return QStringLiteral("%1+%2").arg(days / 7).arg(days % 7);
+}
+
+QString handWorkedSpan(QDate ddg, QDate first, QDate last) {
+    return first == last ? handWorkedAge(ddg, first) + QStringLiteral(" SA")
+                         : handWorkedAge(ddg, first) + QStringLiteral(" à ") +
+                               handWorkedAge(ddg, last) + QStringLiteral(" SA");
+}
+
+QString dayAfter(QDate day) {
+    return day.addDays(1).toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+// The events the independent reader should find for a hand-worked calendar
+// exported on today, by the rules the manual gives the file: steps over before
+// today left out, but an obligation (first visit, declaration, early interview)
+// still owed until the latest birth, due on the export's day; one event on a
+// step's first day, one more on a deadline's last day (first visit,
+// first-trimester scan, declaration). Only the steps' words come from the
+// program, matched by key; they are checked apart.
+QByteArray expectedTsv(const testing::HandWorkedCalendar &hand, QDate today,
+                       const QList<CalendarEvent> &events) {
+    // The latest birth: 42+6 SA for one fetus, the planned birth's last day for twins.
+    const QHash<QString, int> latestWeekDay{{QStringLiteral("-"), 42 * 7 + 6},
+                                            {QStringLiteral("dc"), 38 * 7 + 6},
+                                            {QStringLiteral("mc"), 37 * 7 + 6},
+                                            {QStringLiteral("nd"), 37 * 7 + 6},
+                                            {QStringLiteral("ma"), 34 * 7 + 6}};
+    const QDate latestBirth = hand.ddg.addDays(latestWeekDay.value(hand.chorionicity) - 14);
+    const QStringList owed{QStringLiteral("consultation-1"), QStringLiteral("declaration"),
+                           QStringLiteral("entretien-prenatal")};
+    const QStringList deadlines{QStringLiteral("consultation-1"), QStringLiteral("echo-t1"),
+                                QStringLiteral("declaration")};
     QByteArray tsv;
-    const auto line = [&tsv](const QString &summary, QDate day, const QString &description,
-                             const char *status) {
+    const auto line = [&tsv](const QString &summary, QDate day, const QString &description) {
         tsv += summary.toUtf8() + '\t' + day.toString(Qt::ISODate).toUtf8() + '\t' +
-               description.toUtf8() + '\t' + status + '\n';
+               description.toUtf8() + "\t\n";
     };
-    for (const CalendarEvent &event : calendar.events) {
-        const QString title = StepHeadingText(event);
-        // An obligation still owed past its window: due on the export's day.
-        const bool owed = event.owedUntil.isValid() && calendar.today <= event.owedUntil;
-        if (event.last < calendar.today && owed) {
-            line(title + QStringLiteral(" — à faire dès que possible (délai dépassé le ") +
-                     event.last.addDays(1).toString(QStringLiteral("dd/MM/yyyy")) + u')',
-                 calendar.today, AgeSpanText(calendar.start, event.first, event.last), "");
+    for (const testing::HandWorkedStep &step : hand.steps) {
+        const auto event =
+            std::find_if(events.cbegin(), events.cend(),
+                         [&step](const CalendarEvent &e) { return e.key == step.key; });
+        const QString title = event == events.cend() ? step.key : StepHeadingText(*event);
+        const QString span = handWorkedSpan(hand.ddg, step.first, step.last);
+        if (step.last < today) {
+            if (owed.contains(step.key) && today <= latestBirth)
+                line(title + QStringLiteral(" — à faire dès que possible (délai dépassé le ") +
+                         dayAfter(step.last) + u')',
+                     today, span);
             continue;
         }
-        if (event.last < calendar.today)
-            continue;
-        QString description = AgeSpanText(calendar.start, event.first, event.last);
-        if (event.first != event.last)
-            description += QStringLiteral(" ; à faire avant le ") +
-                           event.last.addDays(1).toString(QStringLiteral("dd/MM/yyyy"));
-        line(title, event.first, description, "");
-        if (event.deadline && event.first != event.last)
-            line(title + QStringLiteral(" : dernier jour"), event.last,
-                 AgeSpanText(calendar.start, event.last, event.last), "");
+        line(title, step.first,
+             step.first == step.last
+                 ? span
+                 : span + QStringLiteral(" ; à faire avant le ") + dayAfter(step.last));
+        if (deadlines.contains(step.key) && step.first != step.last)
+            line(title + QStringLiteral(" : dernier jour"), step.last,
+                 handWorkedSpan(hand.ddg, step.last, step.last));
     }
-    for (const CalendarEvent &event : calendar.cancelled)
-        line(StepHeadingText(event), event.first, QString(), "CANCELLED");
     return tsv;
 }
 
@@ -96,17 +126,33 @@ QString runPython(const QStringList &arguments, QString *errors) {
     return QString::fromUtf8(python.readAllStandardOutput());
 }
 
-// Writes the export and reads it back with the independent reader: the UIDs, or
-// an empty list on any difference.
-QStringList readBack(const CalendarExport &calendar, const QString &path, QString *errors) {
+// Writes the export and reads it back with the independent reader against a
+// hand-worked calendar: the UIDs, or an empty list on any difference.
+QStringList readBack(const CalendarExport &calendar, const testing::HandWorkedCalendar &hand,
+                     const QString &path, QString *errors) {
     if (WriteCalendarIcs(calendar, path))
         return {};
     QFile file(path + QStringLiteral(".tsv"));
     if (!file.open(QIODevice::WriteOnly))
         return {};
-    file.write(expectedTsv(calendar));
+    file.write(expectedTsv(hand, calendar.today, calendar.events));
     file.close();
     return runPython({path, file.fileName()}, errors).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// Writes the export; the UIDs as the independent reader finds them.
+QStringList uidsOf(const CalendarExport &calendar, const QString &path, QString *errors) {
+    if (WriteCalendarIcs(calendar, path))
+        return {};
+    return runPython({QStringLiteral("--uids"), path}, errors).split(u'\n', Qt::SkipEmptyParts);
+}
+
+const testing::HandWorkedCalendar &handWorked(const QString &name) {
+    static const QMap<QString, testing::HandWorkedCalendar> cases =
+        testing::ReadHandWorkedCalendars();
+    static const testing::HandWorkedCalendar none;
+    const auto it = cases.find(name);
+    return it == cases.end() ? none : *it;
 }
 
 } // namespace
@@ -130,29 +176,33 @@ private slots:
 };
 
 void TestCalendarFile::readBackByAnIndependentParser_data() {
-    QTest::addColumn<QDate>("ddg");
-    QTest::addColumn<int>("embryos");
-    QTest::addColumn<int>("chorionicity");
-    QTest::addColumn<int>("children");
-    QTest::newRow("31 January, first child") << QDate(2027, 1, 31) << 1 << 0 << 0;
-    QTest::newRow("term on 29 February, third child") << QDate(2023, 5, 31) << 1 << 0 << 2;
-    QTest::newRow("dichorionic twins over a leap day")
-        << QDate(2027, 6, 15) << 2 << int(Chorionicity::Dichorionic) << 0;
-    QTest::newRow("monoamniotic twins")
-        << QDate(2027, 6, 15) << 2 << int(Chorionicity::Monoamniotic) << 0;
+    QTest::addColumn<QString>("name"); // a hand-worked calendar
+    QTest::addColumn<int>("daysIn");   // the export's day, from the start
+    // Both singletons (months clamped from 31 January; a term on 29 February, a
+    // third child) and each chorionicity of twins, over a leap day; exported
+    // the day before the start, then at 18+0 (the first visit and the
+    // declaration late, the first-trimester scan over).
+    const QStringList cases = testing::ReadHandWorkedCalendars().keys();
+    QCOMPARE(cases.size(), 6);
+    for (const QString &name : cases) {
+        QTest::newRow(qPrintable(name + QStringLiteral(", before"))) << name << -1;
+        QTest::newRow(qPrintable(name + QStringLiteral(", at 18+0"))) << name << 16 * 7;
+    }
 }
 
 void TestCalendarFile::readBackByAnIndependentParser() {
-    QFETCH(QDate, ddg);
-    QFETCH(int, embryos);
-    QFETCH(int, chorionicity);
-    QFETCH(int, children);
+    QFETCH(QString, name);
+    QFETCH(int, daysIn);
+    const testing::HandWorkedCalendar &hand = handWorked(name);
+    QVERIFY(!hand.steps.isEmpty());
     QTemporaryDir temp;
     QVERIFY(temp.isValid());
-    const CalendarExport calendar =
-        exportOf(ddg, {embryos, Chorionicity(chorionicity), children}, "d:test", ddg.addDays(-1));
+    const CalendarExport calendar = exportOf(
+        hand.ddg, {hand.embryos, testing::ChorionicityNamed(hand.chorionicity), hand.children},
+        "d:test", hand.ddg.addDays(daysIn));
     QString errors;
-    const QStringList uids = readBack(calendar, temp.filePath(QStringLiteral("c.ics")), &errors);
+    const QStringList uids =
+        readBack(calendar, hand, temp.filePath(QStringLiteral("c.ics")), &errors);
     QVERIFY2(!uids.isEmpty(), qPrintable(errors));
     const QByteArray ics = readAll(temp.filePath(QStringLiteral("c.ics")));
     QVERIFY(ics.startsWith("BEGIN:VCALENDAR\r\n"));
@@ -163,15 +213,15 @@ void TestCalendarFile::pastStepsAreLeftOut_data() {
     QTest::addColumn<QDate>("today");
     QTest::addColumn<int>("left"); // steps over before that day
     QTest::addColumn<int>("late"); // obligations still owed, their window over
-    // Start 4 October 2026. At 2+0 nothing is over; at 18+0 (25 January 2027) the
-    // first-trimester scan (to 26 December) and the serum markers' window (to
-    // 17+6, 23 January) are; the first visit (to 3 January) and the declaration
-    // (the day before 15+0, 2 January) are late, still owed; the early interview
-    // runs to the day before the term (3 July). Past 42+6 (17 July) and the
-    // postnatal steps, everything is over.
-    QTest::newRow("the start") << QDate(2026, 10, 4) << 0 << 0;
-    QTest::newRow("18+0") << QDate(2027, 1, 25) << 2 << 2;
-    QTest::newRow("after everything") << QDate(2027, 10, 1) << -1 << 0;
+    // Start 31 January 2027 (the hand-worked calendar). At 2+0 nothing is over;
+    // at 18+0 (23 May) the first-trimester scan (to 24 April) and the serum
+    // markers' window (to 22 May) are; the first visit (to 29 April) and the
+    // declaration (1 May) are late, still owed; the early interview runs to the
+    // day before the term (30 October). Past 42+6 (13 November) and the postnatal
+    // steps (to 25 December), everything is over.
+    QTest::newRow("the start") << QDate(2027, 1, 31) << 0 << 0;
+    QTest::newRow("18+0") << QDate(2027, 5, 23) << 2 << 2;
+    QTest::newRow("after everything") << QDate(2028, 1, 15) << -1 << 0;
 }
 
 void TestCalendarFile::lateObligationsAreDueOnTheExportDay() {
@@ -202,8 +252,8 @@ void TestCalendarFile::pastStepsAreLeftOut() {
     QFETCH(QDate, today);
     QFETCH(int, left);
     QFETCH(int, late);
-    const QDate start(2026, 10, 4);
-    const CalendarExport calendar = exportOf(start, {}, "d:k", today);
+    const testing::HandWorkedCalendar &hand = handWorked(QStringLiteral("2027-01-31 1 - 0"));
+    const CalendarExport calendar = exportOf(hand.ddg, {}, "d:k", today);
     int over = 0;
     int owed = 0;
     for (const CalendarEvent &event : calendar.events) {
@@ -215,7 +265,8 @@ void TestCalendarFile::pastStepsAreLeftOut() {
     QTemporaryDir temp;
     QVERIFY(temp.isValid());
     QString errors;
-    const QStringList uids = readBack(calendar, temp.filePath(QStringLiteral("c.ics")), &errors);
+    const QStringList uids =
+        readBack(calendar, hand, temp.filePath(QStringLiteral("c.ics")), &errors);
     QVERIFY2(!uids.isEmpty() || over == calendar.events.size(), qPrintable(errors));
     // The declaration's day itself is still to come, not over.
     CalendarEvent oneDay;
@@ -246,8 +297,8 @@ void TestCalendarFile::aRedatingReplacesInsteadOfDuplicating() {
     QString errors;
     const QString a = temp.filePath(QStringLiteral("a.ics"));
     const QString b = temp.filePath(QStringLiteral("b.ics"));
-    QVERIFY2(!readBack(twins, a, &errors).isEmpty(), qPrintable(errors));
-    QVERIFY2(!readBack(single, b, &errors).isEmpty(), qPrintable(errors));
+    QVERIFY2(!uidsOf(twins, a, &errors).isEmpty(), qPrintable(errors));
+    QVERIFY2(!uidsOf(single, b, &errors).isEmpty(), qPrintable(errors));
     const QStringList kept =
         runPython({QStringLiteral("--import"), a, b}, &errors).split(u'\n', Qt::SkipEmptyParts);
     QVERIFY2(!kept.isEmpty(), qPrintable(errors));
@@ -329,16 +380,16 @@ void TestCalendarFile::identifiersBelongToOnePatient() {
     QVERIFY(temp.isValid());
     QString errors;
     QStringList a =
-        readBack(exportOf(start, {}, marie), temp.filePath(QStringLiteral("a.ics")), &errors);
+        uidsOf(exportOf(start, {}, marie), temp.filePath(QStringLiteral("a.ics")), &errors);
     QStringList b =
-        readBack(exportOf(start, {}, other), temp.filePath(QStringLiteral("b.ics")), &errors);
+        uidsOf(exportOf(start, {}, other), temp.filePath(QStringLiteral("b.ics")), &errors);
     QVERIFY2(!a.isEmpty() && !b.isEmpty(), qPrintable(errors));
     // Same start, two patients: no identifier shared.
     for (const QString &uid : a)
         QVERIFY(!b.contains(uid));
     // The same patient dated again: the same identifiers.
-    QStringList again = readBack(exportOf(start.addDays(3), {}, marie),
-                                 temp.filePath(QStringLiteral("c.ics")), &errors);
+    QStringList again = uidsOf(exportOf(start.addDays(3), {}, marie),
+                               temp.filePath(QStringLiteral("c.ics")), &errors);
     a.sort();
     again.sort();
     QCOMPARE(again, a);

@@ -17,6 +17,9 @@ struct TypedDate {
     };
     State state = State::Empty;
     QDate date; // valid only in the Date state
+
+    // A date given whole (by a source other than typing); none is empty.
+    static TypedDate Whole(QDate day) { return {day.isValid() ? State::Date : State::Empty, day}; }
 };
 
 // Reads "d/m/yyyy": the day and the month on one or two digits, as people write

@@ -88,10 +88,8 @@ DatingSheetWindow::DatingSheetWindow(Services &services, QWidget *parent)
     connect(m_ics, &QPushButton::clicked, this, &DatingSheetWindow::exportCalendar);
 
     connect(m_inputs, &SheetInputs::edited, this, &DatingSheetWindow::refresh);
-    connect(m_inputs, &SheetInputs::identityEdited, this, [this] {
-        setStatus(QString());
-        judgeIdentity();
-    });
+    // Whom the sheet is for may hold back what it hands over: the same one state.
+    connect(m_inputs, &SheetInputs::identityEdited, this, &DatingSheetWindow::refresh);
     connect(m_inputs, &SheetInputs::referenceChosen, this, [this](DatingFormula::Id id) {
         m_presenter->chooseReference(id);
         refresh();
@@ -250,18 +248,9 @@ void DatingSheetWindow::refresh() {
     m_chart->apply(state);
     m_notice->setText(state.notice);
     m_warnings->setText(state.warnings);
-    judgeIdentity();
-    fitMessages();
-}
-
-void DatingSheetWindow::judgeIdentity() {
-    const SheetState &state = m_presenter->state();
-    const QString problem = BirthDateProblemText(m_identity->birthDate(), state.today);
-    m_identity->showBirthDateProblem(problem);
-    // Without a retained dating there is nothing to hand over; a half-typed birth
-    // date would print wrong and file the calendar under another patient.
     for (QPushButton *button : {m_print, m_pdf, m_copy, m_ics})
-        button->setEnabled(state.retained() != nullptr && problem.isEmpty());
+        button->setEnabled(state.mayLeave());
+    fitMessages();
 }
 
 void DatingSheetWindow::resizeEvent(QResizeEvent *event) {

@@ -64,7 +64,6 @@ private:
     void refresh();
     void fitMessages();
     // The birth date refused beside its field; the exports wait for it.
-    void judgeIdentity();
     void fitToScreen();
     void growWithContent();
     void reachInputsFromAnyTab();

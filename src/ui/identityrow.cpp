@@ -52,9 +52,7 @@ IdentityRow::IdentityRow(QWidget *parent)
 }
 
 void IdentityRow::draft(SheetDraft &into) const {
-    const TypedDate born = birthDate();
-    into.identity = {m_patient->text(), m_practice->text(),
-                     born.state == TypedDate::State::Date ? born.date : QDate(),
+    into.identity = {m_patient->text(), m_practice->text(), m_birthDate->typed(),
                      m_fileNumber->text()};
 }
 
@@ -62,21 +60,14 @@ void IdentityRow::load(const SheetDraft &draft) {
     const QSignalBlocker quiet(m_birthDate);
     m_patient->setText(draft.identity.patient);
     m_practice->setText(draft.identity.practice);
-    m_birthDate->setDate(draft.identity.birthDate);
+    m_birthDate->setDate(draft.identity.birthDate.date);
     m_fileNumber->setText(draft.identity.fileNumber);
 }
 
 void IdentityRow::apply(const SheetState &state) {
     m_birthDate->setCalendarRange(state.today.addYears(-70), state.today);
-}
-
-TypedDate IdentityRow::birthDate() const {
-    return m_birthDate->typed();
-}
-
-void IdentityRow::showBirthDateProblem(const QString &text) {
-    m_birthDateError->setText(text);
-    m_birthDateError->setVisible(!text.isEmpty());
+    m_birthDateError->setText(state.birthDateProblem);
+    m_birthDateError->setVisible(!state.birthDateProblem.isEmpty());
 }
 
 } // namespace tavelor

@@ -22,9 +22,6 @@ public:
     void draft(SheetDraft &into) const override;
     void load(const SheetDraft &draft) override;
     void apply(const SheetState &state) override;
-    // The birth date as typed, and its refusal beside it.
-    TypedDate birthDate() const;
-    void showBirthDateProblem(const QString &text);
 
 signals:
     void changed();

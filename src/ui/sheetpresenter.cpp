@@ -37,6 +37,7 @@ const SheetState &SheetPresenter::update(const SheetDraft &draft) {
             state.problems.append({problem.field(), RefusalText(problem.kind(), problem.field())});
         state.sheet = std::move(outcome.sheet);
     }
+    state.birthDateProblem = BirthDateProblemText(draft.identity.birthDate, state.today);
     if (const DatingSheet *sheet = state.shown()) {
         if (sheet->discordancePercent)
             state.discordance = DiscordanceText(*sheet->discordancePercent);
@@ -48,14 +49,15 @@ const SheetState &SheetPresenter::update(const SheetDraft &draft) {
 }
 
 std::optional<SheetDocument> SheetPresenter::document(const SheetIdentity &identity) const {
-    if (!m_state.retained())
+    if (!m_state.mayLeave())
         return std::nullopt;
-    return SheetDocument{*m_state.sheet,
-                         QLatin1String(Version),
-                         CleanField(identity.patient, PatientMaximumLength),
-                         CleanField(identity.practice, PracticeMaximumLength),
-                         identity.birthDate,
-                         CleanField(identity.fileNumber, FileNumberMaximumLength)};
+    return SheetDocument{
+        *m_state.sheet,
+        QLatin1String(Version),
+        CleanField(identity.patient, PatientMaximumLength),
+        CleanField(identity.practice, PracticeMaximumLength),
+        identity.birthDate.state == TypedDate::State::Date ? identity.birthDate.date : QDate(),
+        CleanField(identity.fileNumber, FileNumberMaximumLength)};
 }
 
 } // namespace tavelor

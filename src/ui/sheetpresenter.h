@@ -17,7 +17,7 @@ namespace tavelor {
 struct SheetIdentity {
     QString patient = {};
     QString practice = {};
-    QDate birthDate = {}; // none unless typed whole
+    TypedDate birthDate = {}; // as typed: it may be refused
     QString fileNumber = {};
 };
 
@@ -55,11 +55,17 @@ struct SheetState {
     QString warnings; // one a line
     // The days the date fields' calendars offer.
     QDate earliestDate;
+    // Why the patient's birth date cannot leave the sheet, or empty.
+    QString birthDateProblem;
 
     // The sheet computed, retained dating or not.
     const DatingSheet *shown() const { return sheet ? &*sheet : nullptr; }
     // The sheet when it retains a dating: what may leave the program.
     const DatingSheet *retained() const { return sheet && sheet->retained() ? &*sheet : nullptr; }
+    // A retained dating and nothing refused of whom it is for: it may be printed,
+    // saved, copied or filed (a half-typed birth date would print wrong and file
+    // the calendar under another patient).
+    bool mayLeave() const { return retained() && birthDateProblem.isEmpty(); }
 };
 
 // The dating sheet without its widgets: it reads today once per update, judges

@@ -46,7 +46,7 @@ QString describe(const SheetDraft &draft) {
             .arg(in.assistedDate.toString(Qt::ISODate)),
         QStringLiteral("enfants %1").arg(in.childrenInHome),
         QStringLiteral("patiente %1, née le %2, dossier %3, cabinet %4")
-            .arg(draft.identity.patient, draft.identity.birthDate.toString(Qt::ISODate),
+            .arg(draft.identity.patient, draft.identity.birthDate.date.toString(Qt::ISODate),
                  draft.identity.fileNumber, draft.identity.practice),
     };
     for (const SheetDraft::Unfinished &date : draft.unfinished)
@@ -168,7 +168,7 @@ void TestSheetInputs::aLoadedDraftReadsBackAsLoaded_data() {
     SheetDraft measured = NewDatingDraft(Today, 62.4);
     measured.inputs.headCircumference = 101.5;
     measured.identity = {QStringLiteral("Élodie L'Hôte-Dupré"), QStringLiteral("Dr Martin"),
-                         QDate(1994, 5, 2), QStringLiteral("2026-118")};
+                         TypedDate::Whole(QDate(1994, 5, 2)), QStringLiteral("2026-118")};
     QTest::newRow("one embryo, her identity") << measured;
     SheetDraft twins = NewDatingDraft(Today.addDays(-3), 45.5);
     twins.inputs.twins = true;
@@ -220,7 +220,7 @@ void TestSheetInputs::eachGroupShowsOnlyItsOwnRefusals() {
     QCOMPARE(m_holder->findChild<QLineEdit *>(QStringLiteral("sheetDiscordance"))->text(),
              QStringLiteral("18,2 %"));
     // The next refresh clears what no longer holds.
-    m_inputs->apply(SheetState{Today, std::nullopt, {}, {}, {}, {}, Today.addDays(-300)});
+    m_inputs->apply(SheetState{Today, std::nullopt, {}, {}, {}, {}, Today.addDays(-300), {}});
     QCOMPARE(shown("sheetCycleError"), QString());
     QCOMPARE(shown("sheetLccError"), QString());
 }

@@ -37,6 +37,8 @@ private slots:
     void todayIsReadOncePerUpdate();
     void aSheetWithoutRetainedDatingCannotLeave();
     void theDocumentCarriesTheCleanedIdentity();
+    void aRefusedBirthDateHoldsTheSheetBack_data();
+    void aRefusedBirthDateHoldsTheSheetBack();
     void theReferenceIsStoredOnlyWhenChosen();
 
 private:
@@ -150,13 +152,44 @@ void TestSheetPresenter::theDocumentCarriesTheCleanedIdentity() {
     presenter.update(scanDraft(55, Today));
     const std::optional<SheetDocument> document =
         presenter.document({QStringLiteral("DUPONT\tMarie\n"), QStringLiteral("Dr\u0001Martin"),
-                            QDate(1994, 5, 2), QStringLiteral("2026-\r118")});
+                            TypedDate::Whole(QDate(1994, 5, 2)), QStringLiteral("2026-\r118")});
     QVERIFY(document);
     QCOMPARE(document->patient, QStringLiteral("DUPONTMarie"));
     QCOMPARE(document->practice, QStringLiteral("DrMartin"));
     QCOMPARE(document->birthDate, QDate(1994, 5, 2));
     QCOMPARE(document->fileNumber, QStringLiteral("2026-118"));
     QCOMPARE(document->sheet.decision.start, Today.addDays(-71));
+}
+
+void TestSheetPresenter::aRefusedBirthDateHoldsTheSheetBack_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("left empty") << ""
+                                << "";
+    QTest::newRow("whole, in the past") << "2/5/1994"
+                                        << "";
+    QTest::newRow("half typed") << "2/5/199"
+                                << "Date incomplète (jj/mm/aaaa)";
+    QTest::newRow("two-digit year") << "2/5/94"
+                                    << "Année sur 4 chiffres";
+    QTest::newRow("no such day") << "31/4/1994"
+                                 << "Date inexistante";
+    QTest::newRow("tomorrow") << Today.addDays(1).toString(QStringLiteral("d/M/yyyy"))
+                              << "Date postérieure à aujourd'hui";
+}
+
+void TestSheetPresenter::aRefusedBirthDateHoldsTheSheetBack() {
+    QFETCH(QString, typed);
+    QFETCH(QString, said);
+    // The dating stands whatever the birth date; only what leaves the sheet waits.
+    SheetPresenter presenter(m_clock, m_preferences);
+    SheetDraft draft = scanDraft(55, Today);
+    draft.identity.birthDate = ReadTypedDate(typed);
+    const SheetState &state = presenter.update(draft);
+    QVERIFY(state.retained());
+    QCOMPARE(state.birthDateProblem, said);
+    QCOMPARE(state.mayLeave(), said.isEmpty());
+    QCOMPARE(presenter.document(draft.identity).has_value(), said.isEmpty());
 }
 
 void TestSheetPresenter::theReferenceIsStoredOnlyWhenChosen() {

@@ -5,7 +5,7 @@ set(TAVELOR_APP_ID org.tavelor.Tavelor)
 # beside the executable. bin/tavelor is a link to it.
 set(TAVELOR_PRIVATE_DIR lib/tavelor)
 
-install(TARGETS tavelor RUNTIME DESTINATION ${TAVELOR_PRIVATE_DIR})
+install(TARGETS tavelor tavelor-scanreader RUNTIME DESTINATION ${TAVELOR_PRIVATE_DIR})
 # Loaded on first use from beside the executable (src/services/ondemand.h).
 install(TARGETS tavelor_print tavelor_ics LIBRARY DESTINATION ${TAVELOR_PRIVATE_DIR})
 install(FILES data/tavelor.html DESTINATION ${TAVELOR_PRIVATE_DIR})

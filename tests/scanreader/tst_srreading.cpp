@@ -1,0 +1,234 @@
+// What the reading process answers for a report file or a DICOMDIR: the JSON the
+// program reads (its side is tested with the core).
+#include "srreading.h"
+#include "support/reportbuilder.h"
+
+#include <dcmtk/oflog/oflog.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <clocale>
+
+using namespace tavelor::scanreader;
+using namespace tavelor::testing;
+
+namespace {
+
+// "fetus-id: kind value unit [mean] [selected]; ..." in the report's order.
+QString measurementsOf(const QJsonObject &report) {
+    QStringList fetuses;
+    for (const QJsonValue &f : report[QStringLiteral("fetuses")].toArray()) {
+        QStringList ms;
+        for (const QJsonValue &m : f[QStringLiteral("measurements")].toArray()) {
+            QString text = m[QStringLiteral("kind")].toString() + u' ' +
+                           QString::number(m[QStringLiteral("value")].toDouble()) + u' ' +
+                           m[QStringLiteral("unit")].toString();
+            if (m[QStringLiteral("mean")].toBool())
+                text += QStringLiteral(" mean");
+            if (m[QStringLiteral("selected")].toBool())
+                text += QStringLiteral(" selected");
+            ms << text;
+        }
+        fetuses << f[QStringLiteral("id")].toString() + QStringLiteral(": ") +
+                       ms.join(QStringLiteral(", "));
+    }
+    return fetuses.join(QStringLiteral("; "));
+}
+
+ReportSpec singleton(const char *crl = "62.4") {
+    ReportSpec spec;
+    spec.fetuses = {{"", false, {Crl(crl)}}};
+    return spec;
+}
+
+} // namespace
+
+class TestSrReading : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void reports_data();
+    void reports();
+    void refusedFiles_data();
+    void refusedFiles();
+    void aDicomDirListsItsReports();
+    void aDicomDirEntryStaysInItsFolder();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestSrReading::initTestCase() {
+    QVERIFY(m_dir.isValid());
+    OFLog::configure(OFLogger::FATAL_LOG_LEVEL);
+    // Decimal strings must not follow the locale: "62.4" is never 62 under fr_FR.
+    if (!std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
+        qWarning("fr_FR.UTF-8 missing: decimals read under the C locale only");
+}
+
+void TestSrReading::reports_data() {
+    QTest::addColumn<ReportSpec>("spec");
+    QTest::addColumn<QString>("patient");
+    QTest::addColumn<QString>("studyDate");
+    QTest::addColumn<QString>("lastPeriod");
+    QTest::addColumn<int>("declared");
+    QTest::addColumn<QString>("measurements");
+    QTest::addColumn<int>("unrecognised");
+
+    ReportSpec utf8 = singleton();
+    utf8.patient = "L'H\xc3\xb4te-Dupr\xc3\xa9^\xc3\x89lodie";
+    QTest::newRow("singleton in mm, ISO_IR 192")
+        << utf8 << "L'Hôte-Dupré Élodie" << "2026-12-14" << "" << 0 << ": crl 62.4 mm" << 0;
+    ReportSpec latin1 = singleton();
+    latin1.charset = "ISO_IR 100";
+    latin1.patient = "L'H\xf4te-Dupr\xe9^\xc9lodie";
+    QTest::newRow("singleton in mm, ISO_IR 100")
+        << latin1 << "L'Hôte-Dupré Élodie" << "2026-12-14" << "" << 0 << ": crl 62.4 mm" << 0;
+
+    ReportSpec twins;
+    twins.lastPeriod = "20261001";
+    twins.declaredFetuses = 2;
+    twins.fetuses = {{"B", false, {Crl("58.1")}}, {"A", false, {Crl("61.0")}}};
+    QTest::newRow("twins by Subject ID, B listed first")
+        << twins << "DUPONT Marie" << "2026-12-14" << "2026-10-01" << 2
+        << "B: crl 58.1 mm; A: crl 61 mm" << 0;
+    ReportSpec loinc = twins;
+    loinc.fetuses[0].idAsLoinc = loinc.fetuses[1].idAsLoinc = true;
+    QTest::newRow("twins by Fetus ID") << loinc << "DUPONT Marie" << "2026-12-14" << "2026-10-01"
+                                       << 2 << "B: crl 58.1 mm; A: crl 61 mm" << 0;
+
+    ReportSpec mean = singleton();
+    ReportMeasurement average = Crl("6.24", "cm");
+    average.mean = true;
+    mean.fetuses[0].measurements = {Crl("6.2", "cm"), Crl("6.3", "cm"), Crl("6.22", "cm"),
+                                    average};
+    QTest::newRow("three CRLs in cm and their mean")
+        << mean << "DUPONT Marie" << "2026-12-14" << "" << 0
+        << ": crl 6.2 cm, crl 6.3 cm, crl 6.22 cm, crl 6.24 cm mean" << 0;
+    ReportSpec srt = mean;
+    srt.fetuses[0].measurements[3].meanScheme = "SRT";
+    srt.fetuses[0].measurements[1].selected = true;
+    QTest::newRow("the older mean code, a chosen value")
+        << srt << "DUPONT Marie" << "2026-12-14" << "" << 0
+        << ": crl 6.2 cm, crl 6.3 cm selected, crl 6.22 cm, crl 6.24 cm mean" << 0;
+
+    ReportSpec head = singleton();
+    head.fetuses[0].measurements = {HeadCircumference("170.5")};
+    head.studyDate.clear();
+    head.contentDate = "20261213";
+    QTest::newRow("head circumference only, no study date")
+        << head << "DUPONT Marie" << "2026-12-13" << "" << 0 << ": hc 170.5 mm" << 0;
+
+    ReportSpec vendor = singleton();
+    vendor.fetuses[0].measurements = {
+        {"99ACME", "CRL-X", "61", "mm", false, "SCT", false}, Crl("62.4"),
+        {"99ACME", "NT", "1.8", "mm", false, "SCT", false},
+        {"LN", "11820-8", "20.1", "mm", false, "SCT", false},
+        {"99ACME", "HR", "160", "/min", false, "SCT", false}};
+    QTest::newRow("private codes mixed in")
+        << vendor << "DUPONT Marie" << "2026-12-14" << "" << 0 << ": crl 62.4 mm, bpd 20.1 mm"
+        << 3;
+}
+
+void TestSrReading::reports() {
+    QFETCH(ReportSpec, spec);
+    const QString path = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()).left(20));
+    QVERIFY(WriteReport(spec, path));
+    const QJsonObject report = ReadReportFile(path);
+    QVERIFY2(!report.contains(QStringLiteral("problem")),
+             qPrintable(report[QStringLiteral("problem")].toString()));
+    QTEST(report[QStringLiteral("patient")].toString(), "patient");
+    QTEST(report[QStringLiteral("studyDate")].toString(), "studyDate");
+    QTEST(report[QStringLiteral("lastPeriod")].toString(), "lastPeriod");
+    QTEST(report[QStringLiteral("declaredFetuses")].toInt(), "declared");
+    QTEST(measurementsOf(report), "measurements");
+    QTEST(report[QStringLiteral("unrecognised")].toInt(), "unrecognised");
+    QCOMPARE(report[QStringLiteral("manufacturer")].toString(), QStringLiteral("Echographe"));
+    QCOMPARE(report[QStringLiteral("model")].toString(), QStringLiteral("Modele 7"));
+}
+
+void TestSrReading::refusedFiles_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("a text file") << "notes.txt" << "not-dicom";
+    QTest::newRow("an image") << "image.dcm" << "not-sr";
+    QTest::newRow("a report of another kind") << "cardio.dcm" << "not-obstetric";
+    QTest::newRow("truncated") << "cut.dcm" << "corrupt";
+    QTest::newRow("missing") << "nowhere.dcm" << "unreadable";
+}
+
+void TestSrReading::refusedFiles() {
+    QFETCH(QString, name);
+    const QString path = m_dir.filePath(name);
+    if (name == QLatin1String("notes.txt")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(200, 'x'));
+    } else if (name == QLatin1String("image.dcm")) {
+        QVERIFY(WriteNotAReport(path));
+    } else if (name == QLatin1String("cardio.dcm")) {
+        ReportSpec other = singleton();
+        other.rootCode = "125200"; // adult echocardiography
+        QVERIFY(WriteReport(other, path));
+    } else if (name == QLatin1String("cut.dcm")) {
+        ReportSpec twins = singleton();
+        twins.fetuses = {{"A", false, {Crl("61.0")}}, {"B", false, {Crl("58.1")}}};
+        QVERIFY(WriteReport(twins, path));
+        QFile file(path);
+        QVERIFY(file.resize(file.size() - 60));
+    }
+    const QJsonObject report = ReadReportFile(path);
+    QTEST(report[QStringLiteral("problem")].toString(), "problem");
+    QCOMPARE(report[QStringLiteral("file")].toString(), path);
+    QVERIFY(!report.contains(QStringLiteral("fetuses")));
+}
+
+void TestSrReading::aDicomDirListsItsReports() {
+    // As a stick shows it: the folder and files in lowercase, the DICOMDIR
+    // listing them in uppercase.
+    QTemporaryDir stick;
+    QVERIFY(stick.isValid());
+    QVERIFY(QDir(stick.path()).mkdir(QStringLiteral("SR")));
+    ReportSpec first = singleton();
+    ReportSpec second = singleton("45.5");
+    second.patient = "MARTIN^Julie";
+    QVERIFY(WriteReport(first, stick.filePath(QStringLiteral("SR/0001"))));
+    QVERIFY(WriteReport(second, stick.filePath(QStringLiteral("SR/0002"))));
+    QVERIFY(WriteDicomDir(stick.path(), {"SR/0001", "SR/0002"}));
+    QVERIFY(QDir(stick.path()).rename(QStringLiteral("SR"), QStringLiteral("sr")));
+    QVERIFY(IsDicomDir(stick.filePath(QStringLiteral("DICOMDIR"))));
+    QVERIFY(!IsDicomDir(stick.filePath(QStringLiteral("sr/0001"))));
+    const QJsonArray reports = ReadDicomDir(stick.filePath(QStringLiteral("DICOMDIR")));
+    QCOMPARE(reports.size(), 2);
+    QCOMPARE(reports[0][QStringLiteral("patient")].toString(), QStringLiteral("DUPONT Marie"));
+    QCOMPARE(reports[1][QStringLiteral("patient")].toString(), QStringLiteral("MARTIN Julie"));
+    QCOMPARE(measurementsOf(reports[1].toObject()), QStringLiteral(": crl 45.5 mm"));
+}
+
+void TestSrReading::aDicomDirEntryStaysInItsFolder() {
+    QTemporaryDir disk;
+    QVERIFY(disk.isValid());
+    const QDir stick(disk.filePath(QStringLiteral("stick")));
+    QVERIFY(stick.mkpath(QStringLiteral("SR")));
+    for (const char *name : {"SR/0001", "SR/0002", "SR/0003"})
+        QVERIFY(WriteReport(singleton(), stick.filePath(QLatin1String(name))));
+    // A report beside the stick's folder, which a listed "..\\" would reach.
+    QVERIFY(WriteReport(singleton(), disk.filePath(QStringLiteral("OUTSIDE"))));
+    QVERIFY(WriteDicomDir(stick.path(), {"SR/0001", "SR/0002", "SR/0003"},
+                          {"..\\OUTSIDE", "SR\\0009", "SR\\0003"}));
+    const QJsonArray reports = ReadDicomDir(stick.filePath(QStringLiteral("DICOMDIR")));
+    QCOMPARE(reports.size(), 3);
+    QCOMPARE(reports[0][QStringLiteral("problem")].toString(), QStringLiteral("outside"));
+    QCOMPARE(reports[1][QStringLiteral("problem")].toString(), QStringLiteral("missing"));
+    QVERIFY(!reports[2].toObject().contains(QStringLiteral("problem")));
+}
+
+QTEST_GUILESS_MAIN(TestSrReading)
+#include "tst_srreading.moc"

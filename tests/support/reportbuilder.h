@@ -1,0 +1,60 @@
+#pragma once
+
+// Obstetric structured reports of the project's own, built in code with DCMTK as
+// a machine would export them: no vendor's file is used.
+#include <QByteArray>
+#include <QMetaType>
+#include <QList>
+#include <QString>
+
+namespace tavelor::testing {
+
+struct ReportMeasurement {
+    QByteArray scheme = "LN";
+    QByteArray code;          // "11957-8" CRL, "11984-2" HC, "11820-8" BPD
+    QByteArray value;         // as DICOM writes it: "62.4"
+    QByteArray unit = "mm";   // UCUM
+    bool mean = false;        // derived as the mean of the others
+    QByteArray meanScheme = "SCT";
+    bool selected = false;    // chosen by the user
+};
+
+struct ReportFetus {
+    QByteArray id;                   // empty: no observation context
+    bool idAsLoinc = false;          // "Fetus ID" (11951-1, LN) instead of Subject ID
+    QList<ReportMeasurement> measurements;
+};
+
+struct ReportSpec {
+    QByteArray charset = "ISO_IR 192"; // the name's bytes are in this set
+    QByteArray patient = "DUPONT^Marie";
+    QByteArray studyDate = "20261214";
+    QByteArray contentDate = "20261214";
+    QByteArray manufacturer = "Echographe";
+    QByteArray model = "Modele 7";
+    QByteArray lastPeriod;       // "20261001", or none
+    int declaredFetuses = 0;     // 0: not written
+    QByteArray rootCode = "125000"; // OB-GYN Ultrasound Procedure Report
+    QByteArray rootScheme = "DCM";
+    QList<ReportFetus> fetuses;
+};
+
+inline ReportMeasurement Crl(const char *value, const char *unit = "mm") {
+    return {"LN", "11957-8", value, unit, false, "SCT", false};
+}
+inline ReportMeasurement HeadCircumference(const char *value) {
+    return {"LN", "11984-2", value, "mm", false, "SCT", false};
+}
+
+// Writes the report as a DICOM file; false on failure.
+bool WriteReport(const ReportSpec &spec, const QString &path);
+// A DICOM file that is not a structured report (a secondary capture).
+bool WriteNotAReport(const QString &path);
+// A DICOMDIR in folder listing the reports there ("SR/0001", uppercase as on a
+// stick); then, when given, each listed path replaced as is ("..\\X" leaves the
+// folder), in order.
+bool WriteDicomDir(const QString &folder, const QList<QByteArray> &files,
+                   const QList<QByteArray> &listedAs = {});
+
+} // namespace tavelor::testing
+Q_DECLARE_METATYPE(tavelor::testing::ReportSpec)

@@ -28,8 +28,8 @@ int main(int argc, char *argv[]) {
         reports = ReadDicomDir(path);
     else
         reports.append(ReadReportFile(path));
-    const QByteArray answer =
-        QJsonDocument(QJsonObject{{QStringLiteral("reports"), reports}}).toJson(QJsonDocument::Compact);
+    const QByteArray answer = QJsonDocument(QJsonObject{{QStringLiteral("reports"), reports}})
+                                  .toJson(QJsonDocument::Compact);
     std::fwrite(answer.constData(), 1, size_t(answer.size()), stdout);
     std::fputc('\n', stdout);
     return 0;

@@ -245,8 +245,9 @@ bool IsDicomDir(const QString &path) {
     if (!hasPart10Preamble(path))
         return false;
     DcmFileFormat format;
-    if (format.loadFile(OFFilename(QFile::encodeName(path).constData()), EXS_Unknown,
-                        EGL_noChange, 4096, ERM_metaOnly)
+    if (format
+            .loadFile(OFFilename(QFile::encodeName(path).constData()), EXS_Unknown, EGL_noChange,
+                      4096, ERM_metaOnly)
             .bad())
         return false;
     OFString sopClass;

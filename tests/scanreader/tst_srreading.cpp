@@ -84,57 +84,63 @@ void TestSrReading::reports_data() {
 
     ReportSpec utf8 = singleton();
     utf8.patient = "L'H\xc3\xb4te-Dupr\xc3\xa9^\xc3\x89lodie";
-    QTest::newRow("singleton in mm, ISO_IR 192")
-        << utf8 << "L'Hôte-Dupré Élodie" << "2026-12-14" << "" << 0 << ": crl 62.4 mm" << 0;
+    QTest::newRow("singleton in mm, ISO_IR 192") << utf8 << "L'Hôte-Dupré Élodie"
+                                                 << "2026-12-14"
+                                                 << "" << 0 << ": crl 62.4 mm" << 0;
     ReportSpec latin1 = singleton();
     latin1.charset = "ISO_IR 100";
     latin1.patient = "L'H\xf4te-Dupr\xe9^\xc9lodie";
-    QTest::newRow("singleton in mm, ISO_IR 100")
-        << latin1 << "L'Hôte-Dupré Élodie" << "2026-12-14" << "" << 0 << ": crl 62.4 mm" << 0;
+    QTest::newRow("singleton in mm, ISO_IR 100") << latin1 << "L'Hôte-Dupré Élodie"
+                                                 << "2026-12-14"
+                                                 << "" << 0 << ": crl 62.4 mm" << 0;
 
     ReportSpec twins;
     twins.lastPeriod = "20261001";
     twins.declaredFetuses = 2;
     twins.fetuses = {{"B", false, {Crl("58.1")}}, {"A", false, {Crl("61.0")}}};
     QTest::newRow("twins by Subject ID, B listed first")
-        << twins << "DUPONT Marie" << "2026-12-14" << "2026-10-01" << 2
-        << "B: crl 58.1 mm; A: crl 61 mm" << 0;
+        << twins << "DUPONT Marie"
+        << "2026-12-14"
+        << "2026-10-01" << 2 << "B: crl 58.1 mm; A: crl 61 mm" << 0;
     ReportSpec loinc = twins;
     loinc.fetuses[0].idAsLoinc = loinc.fetuses[1].idAsLoinc = true;
-    QTest::newRow("twins by Fetus ID") << loinc << "DUPONT Marie" << "2026-12-14" << "2026-10-01"
-                                       << 2 << "B: crl 58.1 mm; A: crl 61 mm" << 0;
+    QTest::newRow("twins by Fetus ID") << loinc << "DUPONT Marie"
+                                       << "2026-12-14"
+                                       << "2026-10-01" << 2 << "B: crl 58.1 mm; A: crl 61 mm" << 0;
 
     ReportSpec mean = singleton();
     ReportMeasurement average = Crl("6.24", "cm");
     average.mean = true;
-    mean.fetuses[0].measurements = {Crl("6.2", "cm"), Crl("6.3", "cm"), Crl("6.22", "cm"),
-                                    average};
+    mean.fetuses[0].measurements = {Crl("6.2", "cm"), Crl("6.3", "cm"), Crl("6.22", "cm"), average};
     QTest::newRow("three CRLs in cm and their mean")
-        << mean << "DUPONT Marie" << "2026-12-14" << "" << 0
-        << ": crl 6.2 cm, crl 6.3 cm, crl 6.22 cm, crl 6.24 cm mean" << 0;
+        << mean << "DUPONT Marie"
+        << "2026-12-14"
+        << "" << 0 << ": crl 6.2 cm, crl 6.3 cm, crl 6.22 cm, crl 6.24 cm mean" << 0;
     ReportSpec srt = mean;
     srt.fetuses[0].measurements[3].meanScheme = "SRT";
     srt.fetuses[0].measurements[1].selected = true;
     QTest::newRow("the older mean code, a chosen value")
-        << srt << "DUPONT Marie" << "2026-12-14" << "" << 0
-        << ": crl 6.2 cm, crl 6.3 cm selected, crl 6.22 cm, crl 6.24 cm mean" << 0;
+        << srt << "DUPONT Marie"
+        << "2026-12-14"
+        << "" << 0 << ": crl 6.2 cm, crl 6.3 cm selected, crl 6.22 cm, crl 6.24 cm mean" << 0;
 
     ReportSpec head = singleton();
     head.fetuses[0].measurements = {HeadCircumference("170.5")};
     head.studyDate.clear();
     head.contentDate = "20261213";
-    QTest::newRow("head circumference only, no study date")
-        << head << "DUPONT Marie" << "2026-12-13" << "" << 0 << ": hc 170.5 mm" << 0;
+    QTest::newRow("head circumference only, no study date") << head << "DUPONT Marie"
+                                                            << "2026-12-13"
+                                                            << "" << 0 << ": hc 170.5 mm" << 0;
 
     ReportSpec vendor = singleton();
-    vendor.fetuses[0].measurements = {
-        {"99ACME", "CRL-X", "61", "mm", false, "SCT", false}, Crl("62.4"),
-        {"99ACME", "NT", "1.8", "mm", false, "SCT", false},
-        {"LN", "11820-8", "20.1", "mm", false, "SCT", false},
-        {"99ACME", "HR", "160", "/min", false, "SCT", false}};
-    QTest::newRow("private codes mixed in")
-        << vendor << "DUPONT Marie" << "2026-12-14" << "" << 0 << ": crl 62.4 mm, bpd 20.1 mm"
-        << 3;
+    vendor.fetuses[0].measurements = {{"99ACME", "CRL-X", "61", "mm", false, "SCT", false},
+                                      Crl("62.4"),
+                                      {"99ACME", "NT", "1.8", "mm", false, "SCT", false},
+                                      {"LN", "11820-8", "20.1", "mm", false, "SCT", false},
+                                      {"99ACME", "HR", "160", "/min", false, "SCT", false}};
+    QTest::newRow("private codes mixed in") << vendor << "DUPONT Marie"
+                                            << "2026-12-14"
+                                            << "" << 0 << ": crl 62.4 mm, bpd 20.1 mm" << 3;
 }
 
 void TestSrReading::reports() {
@@ -157,11 +163,16 @@ void TestSrReading::reports() {
 void TestSrReading::refusedFiles_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("problem");
-    QTest::newRow("a text file") << "notes.txt" << "not-dicom";
-    QTest::newRow("an image") << "image.dcm" << "not-sr";
-    QTest::newRow("a report of another kind") << "cardio.dcm" << "not-obstetric";
-    QTest::newRow("truncated") << "cut.dcm" << "corrupt";
-    QTest::newRow("missing") << "nowhere.dcm" << "unreadable";
+    QTest::newRow("a text file") << "notes.txt"
+                                 << "not-dicom";
+    QTest::newRow("an image") << "image.dcm"
+                              << "not-sr";
+    QTest::newRow("a report of another kind") << "cardio.dcm"
+                                              << "not-obstetric";
+    QTest::newRow("truncated") << "cut.dcm"
+                               << "corrupt";
+    QTest::newRow("missing") << "nowhere.dcm"
+                             << "unreadable";
 }
 
 void TestSrReading::refusedFiles() {

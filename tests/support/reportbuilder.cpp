@@ -24,8 +24,8 @@ DSRCodedEntryValue code(const char *value, const char *scheme, const char *meani
     return DSRCodedEntryValue(value, scheme, meaning);
 }
 
-void add(DSRDocumentTree &tree, DSRTypes::E_RelationshipType relation,
-         DSRTypes::E_ValueType type, DSRTypes::E_AddMode mode, const DSRCodedEntryValue &name) {
+void add(DSRDocumentTree &tree, DSRTypes::E_RelationshipType relation, DSRTypes::E_ValueType type,
+         DSRTypes::E_AddMode mode, const DSRCodedEntryValue &name) {
     tree.addContentItem(relation, type, mode);
     tree.getCurrentContentItem().setConceptName(name, false);
 }
@@ -41,10 +41,10 @@ void measurement(DSRDocumentTree &tree, const ReportMeasurement &m, DSRTypes::E_
     if (m.mean) {
         add(tree, DSRTypes::RT_hasConceptMod, DSRTypes::VT_Code, below,
             code("121401", "DCM", "Derivation"));
-        tree.getCurrentContentItem().setCodeValue(
-            m.meanScheme == "SRT" ? code("R-00317", "SRT", "Mean")
-                                  : code("373098007", "SCT", "Mean"),
-            false);
+        tree.getCurrentContentItem().setCodeValue(m.meanScheme == "SRT"
+                                                      ? code("R-00317", "SRT", "Mean")
+                                                      : code("373098007", "SCT", "Mean"),
+                                                  false);
         below = DSRTypes::AM_afterCurrent;
     }
     if (m.selected) {

@@ -3,25 +3,25 @@
 // Obstetric structured reports of the project's own, built in code with DCMTK as
 // a machine would export them: no vendor's file is used.
 #include <QByteArray>
-#include <QMetaType>
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 namespace tavelor::testing {
 
 struct ReportMeasurement {
     QByteArray scheme = "LN";
-    QByteArray code;          // "11957-8" CRL, "11984-2" HC, "11820-8" BPD
-    QByteArray value;         // as DICOM writes it: "62.4"
-    QByteArray unit = "mm";   // UCUM
-    bool mean = false;        // derived as the mean of the others
+    QByteArray code;        // "11957-8" CRL, "11984-2" HC, "11820-8" BPD
+    QByteArray value;       // as DICOM writes it: "62.4"
+    QByteArray unit = "mm"; // UCUM
+    bool mean = false;      // derived as the mean of the others
     QByteArray meanScheme = "SCT";
-    bool selected = false;    // chosen by the user
+    bool selected = false; // chosen by the user
 };
 
 struct ReportFetus {
-    QByteArray id;                   // empty: no observation context
-    bool idAsLoinc = false;          // "Fetus ID" (11951-1, LN) instead of Subject ID
+    QByteArray id;          // empty: no observation context
+    bool idAsLoinc = false; // "Fetus ID" (11951-1, LN) instead of Subject ID
     QList<ReportMeasurement> measurements;
 };
 
@@ -32,8 +32,8 @@ struct ReportSpec {
     QByteArray contentDate = "20261214";
     QByteArray manufacturer = "Echographe";
     QByteArray model = "Modele 7";
-    QByteArray lastPeriod;       // "20261001", or none
-    int declaredFetuses = 0;     // 0: not written
+    QByteArray lastPeriod;          // "20261001", or none
+    int declaredFetuses = 0;        // 0: not written
     QByteArray rootCode = "125000"; // OB-GYN Ultrasound Procedure Report
     QByteArray rootScheme = "DCM";
     QList<ReportFetus> fetuses;

@@ -1,0 +1,78 @@
+#pragma once
+
+// An ultrasound machine's obstetric report, as the reading process hands it
+// over (one JSON document), judged here: units, fetuses, which of several values
+// holds. The machine's figures fill a dating; they never change its rules.
+#include "datingsheet.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <variant>
+
+namespace tavelor {
+
+// One kind of measurement of one fetus, in millimetres: the value used and the
+// others the machine gave.
+struct ReportedMeasure {
+    std::optional<double> used; // none when several were given and none chosen
+    QList<double> others;
+};
+
+struct ReportedFetus {
+    QString id; // the machine's name for it ("A", "B"), empty when it gave none
+    ReportedMeasure crl;
+    ReportedMeasure headCircumference;
+    ReportedMeasure biparietal; // shown, never used for dating
+};
+
+struct ScanReport {
+    QString file;
+    QString patient; // "DUPONT Marie"
+    QDate scanDate;
+    QString manufacturer;
+    QString model;
+    std::optional<QDate> lastPeriod;
+    QList<ReportedFetus> fetuses; // the longer CRL first
+    int unrecognised = 0;         // measurements in the machine's own codes
+};
+
+// Why a report fills nothing.
+struct ReportRefusal {
+    enum class Kind {
+        NoAnswer,   // the reading process failed or answered nonsense
+        Unreadable, // no such file, or not allowed to read it
+        NotDicom,
+        NotStructuredReport,
+        NotObstetric,
+        Corrupt,       // truncated or damaged: refused whole
+        OutsideFolder, // a DICOMDIR entry that leaves its folder
+        Missing,       // a DICOMDIR entry naming no file
+        UnknownUnit,
+        FetusCount, // the declared number and the fetuses found differ
+        ThreeOrMore,
+    };
+    Kind kind = Kind::NoAnswer;
+    QString file;
+    QString unit;     // UnknownUnit
+    int declared = 0; // FetusCount
+    int found = 0;
+};
+
+struct ReportReading {
+    QList<ScanReport> reports;
+    QList<ReportRefusal> refusals;
+};
+
+// Reads the reading process's answer: {"reports": [...]}.
+ReportReading ReadReportAnswer(const QByteArray &json);
+
+// The dating a report fills: the scan's date and lengths (twins when two, the
+// longer first), the larger head, the last period as known but not vouched for
+// (the practitioner judges its reliability).
+DatingInputs DatingInputsFrom(const ScanReport &report);
+
+} // namespace tavelor

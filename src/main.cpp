@@ -1,5 +1,6 @@
 #include "desktop/desktoplauncher.h"
 #include "desktop/ondemandprintpreview.h"
+#include "desktop/processscanreportreader.h"
 #include "desktop/qtfiledialog.h"
 #include "desktop/qtmessagebox.h"
 #include "desktop/qtpreferences.h"
@@ -23,8 +24,9 @@ int main(int argc, char *argv[]) {
     tavelor::QtFileDialog fileDialogs;
     tavelor::OnDemandPrintPreview printPreview;
     tavelor::QtPreferences preferences;
-    tavelor::Services services{clock,   messageBoxes, launcher,     program,
-                               program, fileDialogs,  printPreview, preferences};
+    tavelor::ProcessScanReportReader scanReports;
+    tavelor::Services services{clock,       messageBoxes, launcher,    program,    program,
+                               fileDialogs, printPreview, preferences, scanReports};
 
     tavelor::Form1 window(services);
     window.show();

@@ -139,6 +139,11 @@ ReportReading ReadReportAnswer(const QByteArray &json) {
     return reading;
 }
 
+ReportOrigin OriginOf(const ScanReport &report) {
+    return {report.scanDate,
+            QStringList{report.manufacturer, report.model}.join(u' ').simplified()};
+}
+
 DatingInputs DatingInputsFrom(const ScanReport &report) {
     DatingInputs inputs;
     inputs.scanDate = report.scanDate;

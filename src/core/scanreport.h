@@ -67,6 +67,13 @@ struct ReportReading {
     QList<ReportRefusal> refusals;
 };
 
+// Where a sheet's measurements came from: the report's day and machine.
+struct ReportOrigin {
+    QDate date;
+    QString machine; // "Echographe Modele 7"; empty when the report names none
+};
+ReportOrigin OriginOf(const ScanReport &report);
+
 // Reads the reading process's answer: {"reports": [...]}.
 ReportReading ReadReportAnswer(const QByteArray &json);
 

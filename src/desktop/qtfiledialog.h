@@ -8,6 +8,8 @@ namespace tavelor {
 // file it returns. It adds no suffix: the caller owns the name's ending.
 class QtFileDialog final : public FileDialogService {
 public:
+    QString askOpenFileName(const QString &title, const QString &folder,
+                            const QString &filter) override;
     QString askSaveFileName(const QString &title, const QString &suggestedPath,
                             const QString &filter) override;
     QString defaultSaveFolder() const override;

@@ -201,7 +201,12 @@ SheetLayout PaintSheetPage(QPainter &painter, const QRectF &pageRect,
     SheetLayout layout;
     PageWriter write(painter, layout);
     // Blocks stacked from the top, 4 to 7 mm apart.
-    double y = write.begin(pageRect, SheetHeading(), IdentityLine(document));
+    // Whom the sheet is for, then where its measurements were read.
+    QStringList header{IdentityLine(document)};
+    if (document.report)
+        header << ReportSourceText(*document.report);
+    header.removeAll(QString());
+    double y = write.begin(pageRect, SheetHeading(), header.join(u'\n'));
 
     const QFont label = pageFont(FactSize, true);
     const QFont value = pageFont(FactSize);

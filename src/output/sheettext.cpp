@@ -228,6 +228,8 @@ QString SheetPlainText(const SheetDocument &document) {
     QString text = SheetHeading() + QStringLiteral("\n\n");
     if (!IdentityLine(document).isEmpty())
         text += IdentityLine(document) + QStringLiteral("\n\n");
+    if (document.report)
+        text += ReportSourceText(*document.report) + QStringLiteral("\n\n");
     for (const SheetFact &fact : SheetFacts(document))
         text += fact.label + QStringLiteral(" : ") + fact.value + u'\n';
     text += u'\n';
@@ -250,6 +252,9 @@ QString SheetHtml(const SheetDocument &document) {
     if (!IdentityLine(document).isEmpty())
         html +=
             QStringLiteral("<p>") + IdentityLine(document).toHtmlEscaped() + QStringLiteral("</p>");
+    if (document.report)
+        html += QStringLiteral("<p>") + ReportSourceText(*document.report).toHtmlEscaped() +
+                QStringLiteral("</p>");
     for (const QList<SheetFact> &facts : {SheetFacts(document), DecisionFacts(document.sheet)})
         for (const SheetFact &fact : facts)
             html += QStringLiteral("<p><b>") + fact.label.toHtmlEscaped() +

@@ -22,6 +22,8 @@ struct SheetDocument {
     QString practice = {};
     QDate birthDate = {};
     QString fileNumber = {};
+    // Where the measurements were read, when a report filled the sheet.
+    std::optional<ReportOrigin> report = {};
 };
 
 inline constexpr int PatientMaximumLength = 200;

@@ -190,6 +190,93 @@ QStringList SingletonKeyDateLabels() {
     return labels;
 }
 
+QString ReportSourceText(const ReportOrigin &origin) {
+    const QString text =
+        QStringLiteral("Mesures lues dans le compte rendu DICOM du ") + ShortDateText(origin.date);
+    return origin.machine.isEmpty() ? text
+                                    : text + QStringLiteral(" (appareil %1)").arg(origin.machine);
+}
+
+QString ReportRefusalText(const ReportRefusal &refusal) {
+    using Kind = ReportRefusal::Kind;
+    const QString file = QStringLiteral("« %1 »").arg(QDir::toNativeSeparators(refusal.file));
+    switch (refusal.kind) {
+    case Kind::NoAnswer:
+        return QStringLiteral("Le compte rendu %1 n'a pas pu être lu : la lecture s'est arrêtée "
+                              "sans répondre.")
+            .arg(file);
+    case Kind::Unreadable:
+        return QStringLiteral("Le fichier %1 est introuvable ou ne peut pas être lu.").arg(file);
+    case Kind::NotDicom:
+        return QStringLiteral("Le fichier %1 n'est pas un fichier DICOM.").arg(file);
+    case Kind::NotStructuredReport:
+        return QStringLiteral("Le fichier %1 est un fichier DICOM, mais pas un compte rendu "
+                              "structuré (SR).")
+            .arg(file);
+    case Kind::NotObstetric:
+        return QStringLiteral("Le compte rendu %1 n'est pas un compte rendu d'échographie "
+                              "obstétricale.")
+            .arg(file);
+    case Kind::Corrupt:
+        return QStringLiteral("Le fichier %1 est tronqué ou endommagé : rien n'en a été lu.")
+            .arg(file);
+    case Kind::OutsideFolder:
+        return QStringLiteral("Le DICOMDIR désigne %1, hors de son dossier : entrée refusée.")
+            .arg(file);
+    case Kind::Missing:
+        return QStringLiteral("Le DICOMDIR désigne %1, qui n'existe pas sur le support.").arg(file);
+    case Kind::UnknownUnit:
+        return QStringLiteral("Le compte rendu %1 donne une mesure en « %2 », unité non "
+                              "reconnue : rien n'en a été lu.")
+            .arg(file, refusal.unit);
+    case Kind::FetusCount:
+        return QStringLiteral("Le compte rendu %1 annonce %2 fœtus mais en décrit %3 : rien n'en "
+                              "a été lu.")
+            .arg(file)
+            .arg(refusal.declared)
+            .arg(refusal.found);
+    case Kind::ThreeOrMore:
+        return QStringLiteral("Grossesse de rang 3 ou plus : la fiche ne date que les singletons "
+                              "et les jumeaux (compte rendu %1).")
+            .arg(file);
+    }
+    return {};
+}
+
+QString UnrecognisedMeasuresText(int count) {
+    if (count <= 0)
+        return {};
+    return count == 1 ? QStringLiteral("1 mesure non reconnue")
+                      : QStringLiteral("%1 mesures non reconnues").arg(count);
+}
+
+QString ReportExtrasText(const ScanReport &report) {
+    QStringList parts;
+    const auto values = [](const QList<double> &mms) {
+        QStringList texts;
+        for (double mm : mms)
+            texts << MillimetresText(mm);
+        return texts.join(QStringLiteral(" ; ")) + QStringLiteral(" mm");
+    };
+    for (const ReportedFetus &fetus : report.fetuses) {
+        const QString of = fetus.id.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(fetus.id);
+        if (fetus.biparietal.used)
+            parts << QStringLiteral("BIP") + of + u' ' + values({*fetus.biparietal.used}) +
+                         QStringLiteral(", non utilisé pour la datation");
+        const QList<std::pair<QString, const ReportedMeasure *>> kinds{
+            {QStringLiteral("LCC"), &fetus.crl},
+            {QStringLiteral("PC"), &fetus.headCircumference},
+            {QStringLiteral("BIP"), &fetus.biparietal}};
+        for (const auto &[name, measure] : kinds)
+            if (!measure->others.isEmpty())
+                parts << QStringLiteral("autres %1").arg(name) + of + QStringLiteral(" lues : ") +
+                             values(measure->others);
+    }
+    if (const QString unknown = UnrecognisedMeasuresText(report.unrecognised); !unknown.isEmpty())
+        parts << unknown;
+    return parts.join(QStringLiteral(" — "));
+}
+
 QString LateText(const CalendarEvent &event) {
     return QStringLiteral(" — à faire dès que possible (délai dépassé le %1)")
         .arg(ShortDateText(AddDays(event.last, 1)));

@@ -6,6 +6,7 @@
 #include "core/datingsheet.h"
 #include "core/gestationalage.h"
 #include "core/intergrowth.h"
+#include "core/scanreport.h"
 #include "core/typeddate.h"
 #include "services/services.h"
 
@@ -92,6 +93,19 @@ QStringList MeasurementSentences(const DatingSheet &sheet);
 QString NoticeText(const DatingSheet &sheet);
 // Results that must not be read as they stand, one sentence each.
 QStringList WarningTexts(const DatingSheet &sheet);
+
+// "Mesures lues dans le compte rendu DICOM du 14/12/2026 (appareil Echographe
+// Modele 7)".
+QString ReportSourceText(const ReportOrigin &origin);
+// Why a report fills nothing, naming its file: "Le fichier … n'est pas un
+// fichier DICOM".
+QString ReportRefusalText(const ReportRefusal &refusal);
+// "3 mesures non reconnues"; empty for none.
+QString UnrecognisedMeasuresText(int count);
+// What a report gave beside what fills the sheet: the biparietal diameter (not a
+// dating measure), the values beside the one used, the measurements not
+// recognised; empty when nothing.
+QString ReportExtrasText(const ScanReport &report);
 
 // What the sheet says once it has been handed over. A print: none when the
 // preview was closed without printing.

@@ -75,6 +75,18 @@ public:
     // Where a save is first proposed: the user's documents folder, or the home
     // folder where there is none.
     virtual QString defaultSaveFolder() const = 0;
+    // The existing file the user chose to open, or an empty text when cancelled.
+    virtual QString askOpenFileName(const QString &title, const QString &folder,
+                                    const QString &filter) = 0;
+};
+
+// Reads an ultrasound machine's structured report (or a DICOMDIR listing them)
+// in a process of its own: its JSON answer ({"reports": [...]}), or an empty
+// one when the process could not run or ended without answering.
+class ScanReportReader {
+public:
+    virtual ~ScanReportReader() = default;
+    virtual QByteArray readReports(const QString &path) = 0;
 };
 
 // What became of a print preview.
@@ -126,6 +138,7 @@ struct Services {
     FileDialogService &fileDialogs;
     PrintPreviewService &printPreview;
     PreferencesService &preferences;
+    ScanReportReader &scanReports;
 };
 
 } // namespace tavelor

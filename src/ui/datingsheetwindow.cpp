@@ -68,9 +68,11 @@ DatingSheetWindow::DatingSheetWindow(Services &services, QWidget *parent)
     m_notice = messageLabel("sheetNotice", WarningColour);
     m_warnings = messageLabel("sheetWarnings", WarningColour);
     m_status = messageLabel("sheetStatus", palette().color(QPalette::WindowText));
+    m_reportSource = messageLabel("sheetReportSource", palette().color(QPalette::WindowText));
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_identity);
+    layout->addWidget(m_reportSource);
     layout->addWidget(m_tabs);
     for (QLabel *message : {m_notice, m_warnings})
         layout->addWidget(message);
@@ -225,6 +227,29 @@ void DatingSheetWindow::refreshForNewDay() {
     refresh();
 }
 
+bool DatingSheetWindow::openReport(const SheetDraft &draft) {
+    if (isVisible() && m_inputs->touched()) {
+        raise();
+        if (m_services.messageBoxes.show(
+                QStringLiteral("Remplacer la fiche ouverte par le compte rendu ? Les saisies "
+                               "seront perdues."),
+                BoxStyle::YesNo | BoxStyle::Question,
+                QStringLiteral("Fiche de datation")) != BoxAnswer::Yes)
+            return false;
+    }
+    m_inputs->load(draft);
+    m_exports.newDating();
+    m_tabs->setCurrentIndex(0);
+    setStatus(QString());
+    refresh();
+    if (!isVisible())
+        fitToScreen();
+    show();
+    raise();
+    activateWindow();
+    return true;
+}
+
 void DatingSheetWindow::openWith(std::optional<int> lcc) {
     if (!isVisible()) {
         startNewDating(lcc);
@@ -247,6 +272,7 @@ void DatingSheetWindow::refresh() {
     m_calendar->apply(state);
     m_chart->apply(state);
     m_notice->setText(state.notice);
+    m_reportSource->setText(state.reportSource);
     m_warnings->setText(state.warnings);
     for (QPushButton *button : {m_print, m_pdf, m_copy, m_ics})
         button->setEnabled(state.mayLeave());
@@ -264,7 +290,7 @@ void DatingSheetWindow::fitMessages() {
     // width, so the window makes room and nothing slides over the tabs.
     const QMargins margins = layout()->contentsMargins();
     const int width = std::max(1, this->width() - margins.left() - margins.right());
-    for (QLabel *message : {m_notice, m_warnings}) {
+    for (QLabel *message : {m_reportSource, m_notice, m_warnings}) {
         message->setMinimumHeight(message->text().isEmpty() ? 0 : message->heightForWidth(width));
         message->setVisible(!message->text().isEmpty());
     }

@@ -21,6 +21,7 @@ class LccChartWidget;
 class SheetInputs;
 class SheetPresenter;
 struct SheetDocument;
+struct SheetDraft;
 struct SheetProblem;
 
 // The dating decision for one pregnancy: the inputs, the tabs that show the
@@ -37,6 +38,9 @@ public:
     // every other input at its default (the reference formula is a preference
     // and stays). An open sheet is only raised.
     void openWith(std::optional<int> lcc);
+    // A new dating filled from a machine's report, once the user agrees to lose
+    // what the open sheet holds; false when she keeps it.
+    bool openReport(const SheetDraft &draft);
     // The day turned: today's bounds and today's age move on.
     void refreshForNewDay();
     // Entries are never lost without a word: true when nothing was entered or
@@ -76,6 +80,7 @@ private:
     SheetPresenter *m_presenter = nullptr;
     SheetInputs *m_inputs = nullptr;
     IdentityRow *m_identity = nullptr;
+    QLabel *m_reportSource = nullptr;
     QTabWidget *m_tabs = nullptr;
     DecisionTab *m_decision = nullptr;
     CalendarTab *m_calendar = nullptr;

@@ -10,9 +10,12 @@
 #include "datingsheetwindow.h"
 #include "lccentrybox.h"
 #include "named.h"
+#include "output/sheetwords.h"
 #include "panelstatusbar.h"
 #include "printwindow.h"
+#include "reportlistwindow.h"
 #include "screenroom.h"
+#include "sheetpresenter.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -282,6 +285,8 @@ void Form1::buildMenus() {
                 &Form1::Print);
     addMenuItem(file, "mnuFICHE", QStringLiteral("Fiche de &datation…"),
                 QKeySequence(Qt::CTRL | Qt::Key_D), &Form1::OpenDatingSheet);
+    addMenuItem(file, "mnuOUVRIRCR", QStringLiteral("&Ouvrir un compte rendu d'échographie…"),
+                QKeySequence(Qt::CTRL | Qt::Key_O), &Form1::openScanReport);
     separator(file, "BE1");
     addMenuItem(file, "mnuQUIT", QStringLiteral("&Quitter"), QKeySequence(Qt::CTRL | Qt::Key_Q),
                 &Form1::Quit);
@@ -435,6 +440,44 @@ void Form1::OpenDatingSheet() {
         m_datingSheet = std::make_unique<DatingSheetWindow>(m_services);
     // A length the main window has not dated is no measurement.
     m_datingSheet->openWith(m_resultsShown ? std::optional<int>(HScroll1->value()) : std::nullopt);
+}
+
+void Form1::openScanReport() {
+    const QString path = m_services.fileDialogs.askOpenFileName(
+        QStringLiteral("Ouvrir un compte rendu d'échographie"),
+        m_services.fileDialogs.defaultSaveFolder(),
+        QStringLiteral("Comptes rendus DICOM et DICOMDIR (*)"));
+    if (path.isEmpty())
+        return;
+    ReportReading reading = ReadReportAnswer(m_services.scanReports.readReports(path));
+    QStringList problems;
+    for (ReportRefusal &refusal : reading.refusals) {
+        if (refusal.file.isEmpty())
+            refusal.file = path;
+        problems << ReportRefusalText(refusal);
+    }
+    if (reading.reports.isEmpty()) {
+        m_services.messageBoxes.show(problems.join(u'\n'), BoxStyle::OkOnly | BoxStyle::Stop,
+                                     QStringLiteral("Compte rendu d'échographie"));
+        return;
+    }
+    if (reading.reports.size() == 1 && problems.isEmpty()) {
+        openReportSheet(reading.reports.constFirst());
+        return;
+    }
+    // A DICOMDIR: its reports to choose from, and what could not be read.
+    if (!m_reportList) {
+        m_reportList = std::make_unique<ReportListWindow>();
+        connect(m_reportList.get(), &ReportListWindow::chosen, this, &Form1::openReportSheet);
+    }
+    m_reportList->showReports(QStringLiteral("Comptes rendus du support"), reading.reports,
+                              problems);
+}
+
+void Form1::openReportSheet(const ScanReport &report) {
+    if (!m_datingSheet)
+        m_datingSheet = std::make_unique<DatingSheetWindow>(m_services);
+    m_datingSheet->openReport(ReportDraft(report));
 }
 
 bool Form1::eventFilter(QObject *watched, QEvent *event) {

@@ -24,6 +24,8 @@ class DatingSheetWindow;
 class LccEntryBox;
 class PanelStatusBar;
 class PrintWindow;
+class ReportListWindow;
+struct ScanReport;
 
 // The main window: the LCC scroll bar and entry box, the results, the dates grid,
 // the menus and the status bar. Results come from the calculation core; the
@@ -57,6 +59,11 @@ public:
     void Print();
     // Opens (or raises) the dating sheet with the current length.
     void OpenDatingSheet();
+    // A machine's report (or a DICOMDIR listing reports) chosen, read, and a new
+    // dating sheet filled from it.
+    void openScanReport();
+    void openReportSheet(const tavelor::ScanReport &report);
+    ReportListWindow *reportList() const { return m_reportList.get(); }
     DatingSheetWindow *datingSheet() const { return m_datingSheet.get(); }
     // The day turned: recounts the conception date and the table from the new today.
     void RefreshForNewDay();
@@ -102,6 +109,7 @@ private:
     PanelStatusBar *StatusBar1 = nullptr;
     std::unique_ptr<PrintWindow> m_printWindow;
     std::unique_ptr<DatingSheetWindow> m_datingSheet;
+    std::unique_ptr<ReportListWindow> m_reportList;
 };
 
 } // namespace tavelor

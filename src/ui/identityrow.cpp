@@ -62,12 +62,16 @@ void IdentityRow::load(const SheetDraft &draft) {
     m_practice->setText(draft.identity.practice);
     m_birthDate->setDate(draft.identity.birthDate.date);
     m_fileNumber->setText(draft.identity.fileNumber);
+    m_marks.clear();
+    if (draft.report && !draft.identity.patient.isEmpty())
+        m_marks.mark(m_patient, [this] { return m_patient->text(); });
 }
 
 void IdentityRow::apply(const SheetState &state) {
     m_birthDate->setCalendarRange(state.today.addYears(-70), state.today);
     m_birthDateError->setText(state.birthDateProblem);
     m_birthDateError->setVisible(!state.birthDateProblem.isEmpty());
+    m_marks.update();
 }
 
 } // namespace tavelor

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "inputgroup.h"
+#include "readmarks.h"
 
 #include <QWidget>
 
@@ -32,6 +33,7 @@ private:
     QLabel *m_birthDateError = nullptr;
     QLineEdit *m_fileNumber = nullptr;
     QLineEdit *m_practice = nullptr;
+    ReadMarks m_marks;
 };
 
 } // namespace tavelor

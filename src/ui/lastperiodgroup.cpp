@@ -73,6 +73,11 @@ void LastPeriodGroup::load(const SheetDraft &draft) {
     m_cycle->setNumber(inputs.cycleDays);
     m_reliable->setChecked(inputs.lastPeriodReliable);
     enableWhenKnown();
+    m_marks.clear();
+    if (draft.report && inputs.lastPeriod) {
+        m_marks.mark(m_known, [this] { return QString::number(int(m_known->isChecked())); });
+        m_marks.mark(m_lastPeriod, [this] { return m_lastPeriod->text(); });
+    }
 }
 
 void LastPeriodGroup::apply(const SheetState &state) {
@@ -80,6 +85,7 @@ void LastPeriodGroup::apply(const SheetState &state) {
     ShowProblem(m_lastPeriodError, state.problems, Field::LastPeriod, false);
     ShowProblem(m_cycleError, state.problems, Field::Cycle, true);
     m_lastPeriod->setCalendarRange(state.earliestDate, state.today);
+    m_marks.update();
 }
 
 void LastPeriodGroup::enableWhenKnown() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "inputgroup.h"
+#include "readmarks.h"
 
 #include <QGroupBox>
 
@@ -36,6 +37,7 @@ private:
     NumberBox *m_cycle = nullptr;
     QLabel *m_cycleError = nullptr;
     QCheckBox *m_reliable = nullptr;
+    ReadMarks m_marks;
 };
 
 } // namespace tavelor

@@ -129,6 +129,15 @@ void ScanGroup::load(const SheetDraft &draft) {
     m_lcc2->setNumber(inputs.secondLcc);
     m_headCircumference->setNumber(inputs.headCircumference);
     enableTwins();
+    m_marks.clear();
+    if (!draft.report)
+        return;
+    m_marks.mark(m_scanDate, [this] { return m_scanDate->text(); });
+    for (NumberBox *box : {m_lcc, m_lcc2, m_headCircumference})
+        if (box->number())
+            m_marks.mark(box, [box] { return box->text(); });
+    if (inputs.twins)
+        m_marks.mark(m_twins, [this] { return QString::number(int(m_twins->isChecked())); });
 }
 
 void ScanGroup::apply(const SheetState &state) {
@@ -139,6 +148,7 @@ void ScanGroup::apply(const SheetState &state) {
     ShowProblem(m_headCircumferenceError, state.problems, Field::HeadCircumference, true);
     m_discordance->setText(state.discordance);
     m_scanDate->setCalendarRange(state.earliestDate, state.today);
+    m_marks.update();
 }
 
 void ScanGroup::setReference(DatingFormula::Id id) {

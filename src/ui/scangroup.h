@@ -1,6 +1,7 @@
 #pragma once
 
 #include "inputgroup.h"
+#include "readmarks.h"
 
 #include <QGroupBox>
 
@@ -49,6 +50,7 @@ private:
     NumberBox *m_headCircumference = nullptr;
     QLabel *m_headCircumferenceError = nullptr;
     QComboBox *m_reference = nullptr;
+    ReadMarks m_marks;
 };
 
 } // namespace tavelor

@@ -35,12 +35,16 @@ SheetDraft SheetInputs::draft() const {
     SheetDraft draft;
     for (const InputGroup *group : every(m_groups))
         group->draft(draft);
+    draft.report = m_report;
+    draft.reportExtras = m_reportExtras;
     return draft;
 }
 
 void SheetInputs::load(const SheetDraft &draft) {
     for (InputGroup *group : every(m_groups))
         group->load(draft);
+    m_report = draft.report;
+    m_reportExtras = draft.reportExtras;
     m_touched = false;
 }
 

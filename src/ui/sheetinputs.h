@@ -52,6 +52,9 @@ signals:
 private:
     Groups m_groups;
     bool m_touched = false;
+    // The report the inputs were loaded from, if any: it stays the sheet's source.
+    std::optional<ReportOrigin> m_report;
+    QString m_reportExtras;
 };
 
 } // namespace tavelor

@@ -21,6 +21,15 @@ SheetDraft NewDatingDraft(QDate today, std::optional<double> lcc) {
     return draft;
 }
 
+SheetDraft ReportDraft(const ScanReport &report) {
+    SheetDraft draft;
+    draft.inputs = DatingInputsFrom(report);
+    draft.identity.patient = report.patient;
+    draft.report = OriginOf(report);
+    draft.reportExtras = ReportExtrasText(report);
+    return draft;
+}
+
 const SheetState &SheetPresenter::update(const SheetDraft &draft) {
     SheetState state;
     // Read once, so the sheet and any refusal count from the same day.
@@ -38,6 +47,12 @@ const SheetState &SheetPresenter::update(const SheetDraft &draft) {
         state.sheet = std::move(outcome.sheet);
     }
     state.birthDateProblem = BirthDateProblemText(draft.identity.birthDate, state.today);
+    if (draft.report) {
+        state.report = draft.report;
+        state.reportSource = ReportSourceText(*draft.report);
+        if (!draft.reportExtras.isEmpty())
+            state.reportSource += QStringLiteral(" — ") + draft.reportExtras;
+    }
     if (const DatingSheet *sheet = state.shown()) {
         if (sheet->discordancePercent)
             state.discordance = DiscordanceText(*sheet->discordancePercent);
@@ -57,7 +72,8 @@ std::optional<SheetDocument> SheetPresenter::document(const SheetIdentity &ident
         CleanField(identity.patient, PatientMaximumLength),
         CleanField(identity.practice, PracticeMaximumLength),
         identity.birthDate.state == TypedDate::State::Date ? identity.birthDate.date : QDate(),
-        CleanField(identity.fileNumber, FileNumberMaximumLength)};
+        CleanField(identity.fileNumber, FileNumberMaximumLength),
+        m_state.report};
 }
 
 } // namespace tavelor

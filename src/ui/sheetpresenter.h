@@ -32,11 +32,16 @@ struct SheetDraft {
     };
     // Date fields whose text is not yet a whole date.
     QList<Unfinished> unfinished;
+    // Filled from an ultrasound machine's report: where, and what else it gave.
+    std::optional<ReportOrigin> report = {};
+    QString reportExtras = {};
 };
 
 // A new dating: the scan today at this length (none: not measured), every other
 // input at its default.
 SheetDraft NewDatingDraft(QDate today, std::optional<double> lcc);
+// What a machine's report fills: its measurements, its date, the patient's name.
+SheetDraft ReportDraft(const ScanReport &report);
 
 // Why a field is refused, for the sentence beside it.
 struct SheetProblem {
@@ -57,6 +62,10 @@ struct SheetState {
     QDate earliestDate;
     // Why the patient's birth date cannot leave the sheet, or empty.
     QString birthDateProblem;
+    // Where the measurements were read, and what else the report gave; empty
+    // for a sheet typed by hand.
+    std::optional<ReportOrigin> report;
+    QString reportSource;
 
     // The sheet computed, retained dating or not.
     const DatingSheet *shown() const { return sheet ? &*sheet : nullptr; }

@@ -103,6 +103,26 @@ public:
         return answers.size() > 1 ? answers.takeFirst() : answers.constFirst();
     }
     QString defaultSaveFolder() const override { return folder; }
+    // The file the open dialog answers; empty: the user cancels.
+    QString openAnswer;
+    QString askOpenFileName(const QString &title, const QString &openFolder,
+                            const QString &filter) override {
+        asked.append({title, openFolder, filter});
+        return openAnswer;
+    }
+};
+
+// Answers with a JSON document of the test's, or runs the real reading process
+// when the test names it.
+class FakeScanReportReader final : public ScanReportReader {
+public:
+    QStringList paths;
+    QByteArray answer;
+    std::function<QByteArray(const QString &)> reader;
+    QByteArray readReports(const QString &path) override {
+        paths << path;
+        return reader ? reader(path) : answer;
+    }
 };
 
 // Records each preview; a test may paint it onto a device of its own.
@@ -144,8 +164,9 @@ struct FakeServices {
     FakeFileDialogs fileDialogs;
     FakePrintPreview printPreview;
     FakePreferences preferences;
-    Services services{clock,   boxes,       launcher,     program,
-                      program, fileDialogs, printPreview, preferences};
+    FakeScanReportReader scanReports;
+    Services services{clock,       boxes,        launcher,    program,    program,
+                      fileDialogs, printPreview, preferences, scanReports};
 };
 
 } // namespace tavelor::testing

@@ -6,6 +6,7 @@
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcuid.h>
 #include <dcmtk/dcmsr/dsrdoc.h>
+#include <dcmtk/oflog/oflog.h>
 
 #include <QFile>
 
@@ -58,6 +59,11 @@ void measurement(DSRDocumentTree &tree, const ReportMeasurement &m, DSRTypes::E_
         tree.goUp();
 }
 
+// The toolkit's own log would mix with the tests' output.
+void quiet() {
+    OFLog::configure(OFLogger::FATAL_LOG_LEVEL);
+}
+
 bool save(DcmFileFormat &format, const QString &path) {
     return format
         .saveFile(OFFilename(QFile::encodeName(path).constData()), EXS_LittleEndianExplicit)
@@ -67,6 +73,7 @@ bool save(DcmFileFormat &format, const QString &path) {
 } // namespace
 
 bool WriteReport(const ReportSpec &spec, const QString &path) {
+    quiet();
     DSRDocument document(DSRTypes::DT_ComprehensiveSR);
     document.setSpecificCharacterSet(of(spec.charset), false);
     document.setPatientName(of(spec.patient), false);
@@ -140,6 +147,7 @@ bool WriteNotAReport(const QString &path) {
 
 bool WriteDicomDir(const QString &folder, const QList<QByteArray> &files,
                    const QList<QByteArray> &listedAs) {
+    quiet();
     const QByteArray dir = QFile::encodeName(folder);
     const QByteArray path = dir + "/DICOMDIR";
     {

@@ -1,0 +1,268 @@
+// A machine's report opened with Ctrl+O, read by the real reading process, as
+// the practitioner sees the sheet it fills.
+#include "desktop/processscanreportreader.h"
+#include "support/reportbuilder.h"
+#include "support/windowfixture.h"
+#include "ui/datefield.h"
+#include "ui/datingsheetwindow.h"
+#include "ui/readmarks.h"
+#include "ui/reportlistwindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tavelor;
+using namespace tavelor::testing;
+
+namespace {
+
+const QDate Today(2026, 12, 14);
+
+ReportSpec singleton() {
+    ReportSpec spec;
+    spec.fetuses = {{"", false, {Crl("62.4")}}};
+    return spec;
+}
+
+} // namespace
+
+class TestReportImport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void aReportFillsANewSheet();
+    void twinsComeLongerFirst();
+    void aChangedFieldLosesItsMark();
+    void aRefusedFileFillsNothing_data();
+    void aRefusedFileFillsNothing();
+    void aDicomDirListsItsReportsToChoose();
+    void anOpenSheetIsReplacedOnlyWhenAgreed();
+    void cancellingOpensNothing();
+
+private:
+    // Ctrl+O on the main window, the dialog answering path.
+    void open(const QString &path);
+    std::unique_ptr<WindowFixture> m_fx;
+    QTemporaryDir m_dir;
+    ProcessScanReportReader m_reader;
+};
+
+void TestReportImport::init() {
+    QVERIFY(m_dir.isValid());
+    m_fx = std::make_unique<WindowFixture>();
+    m_fx->fakes.clock.today = Today;
+    m_fx->fakes.scanReports.reader = [this](const QString &path) {
+        return m_reader.readReports(path);
+    };
+    QVERIFY(m_fx->showAndActivate());
+}
+
+void TestReportImport::cleanup() {
+    if (DatingSheetWindow *sheet = m_fx->window.datingSheet())
+        sheet->hide();
+    m_fx.reset();
+}
+
+void TestReportImport::open(const QString &path) {
+    m_fx->fakes.fileDialogs.openAnswer = path;
+    QTest::keyClick(&m_fx->window, Qt::Key_O, Qt::ControlModifier);
+}
+
+void TestReportImport::aReportFillsANewSheet() {
+    ReportSpec spec = singleton();
+    spec.lastPeriod = "20261001";
+    const QString path = m_dir.filePath(QStringLiteral("singleton.dcm"));
+    QVERIFY(WriteReport(spec, path));
+    open(path);
+    QCOMPARE(m_fx->fakes.scanReports.paths, QStringList{path});
+    QVERIFY(m_fx->window.datingSheet() && m_fx->window.datingSheet()->isVisible());
+    const SheetControls sheet = m_fx->sheet();
+    QCOMPARE(sheet.scanDate()->text(), QStringLiteral("14/12/2026"));
+    QCOMPARE(sheet.lcc()->text(), QStringLiteral("62,4"));
+    QVERIFY(!sheet.twins()->isChecked());
+    QCOMPARE(sheet.patient()->text(), QStringLiteral("DUPONT Marie"));
+    // The last period is known, its reliability left to the practitioner.
+    QVERIFY(sheet.ddrKnown()->isChecked());
+    QCOMPARE(sheet.ddr()->text(), QStringLiteral("01/10/2026"));
+    QVERIFY(!sheet.ddrReliable()->isChecked());
+    for (QWidget *field : std::initializer_list<QWidget *>{sheet.scanDate(), sheet.lcc(),
+                                                           sheet.patient(), sheet.ddr()}) {
+        QVERIFY2(IsMarkedAsRead(field), qPrintable(field->objectName()));
+        QVERIFY(field->toolTip().startsWith(QStringLiteral("lu dans le compte rendu")));
+    }
+    QVERIFY(!IsMarkedAsRead(sheet.lcc2()) && !IsMarkedAsRead(sheet.hc()) &&
+            !IsMarkedAsRead(sheet.ddrReliable()));
+    const QString source =
+        QStringLiteral("Mesures lues dans le compte rendu DICOM du 14/12/2026 (appareil "
+                       "Echographe Modele 7)");
+    const auto *line =
+        m_fx->window.datingSheet()->findChild<QLabel *>(QStringLiteral("sheetReportSource"));
+    QVERIFY(line->isVisible());
+    QCOMPARE(line->text(), source);
+    // The clipboard says where the figures came from.
+    QApplication::clipboard()->clear();
+    QVERIFY(sheet.copy()->isEnabled());
+    sheet.copy()->click();
+    const QMimeData *copied = QApplication::clipboard()->mimeData();
+    QVERIFY(copied && copied->text().contains(source));
+    QVERIFY(m_fx->fakes.boxes.shown.isEmpty());
+}
+
+void TestReportImport::twinsComeLongerFirst() {
+    ReportSpec spec;
+    spec.declaredFetuses = 2;
+    spec.fetuses = {{"B", false, {Crl("58.1"), HeadCircumference("72.5")}},
+                    {"A", false, {Crl("61.0"), HeadCircumference("70.1")}}};
+    const QString path = m_dir.filePath(QStringLiteral("twins.dcm"));
+    QVERIFY(WriteReport(spec, path));
+    open(path);
+    const SheetControls sheet = m_fx->sheet();
+    QVERIFY(sheet.twins()->isChecked());
+    QCOMPARE(sheet.lcc()->text(), QStringLiteral("61,0"));
+    QCOMPARE(sheet.lcc2()->text(), QStringLiteral("58,1"));
+    // The larger head, as the sheet asks for twins.
+    QCOMPARE(sheet.hc()->text(), QStringLiteral("72,5"));
+    QVERIFY(IsMarkedAsRead(sheet.lcc2()) && IsMarkedAsRead(sheet.twins()) &&
+            IsMarkedAsRead(sheet.hc()));
+}
+
+void TestReportImport::aChangedFieldLosesItsMark() {
+    const QString path = m_dir.filePath(QStringLiteral("changed.dcm"));
+    QVERIFY(WriteReport(singleton(), path));
+    open(path);
+    const SheetControls sheet = m_fx->sheet();
+    QVERIFY(IsMarkedAsRead(sheet.lcc()));
+    const QString toolTip = sheet.lcc()->toolTip();
+    // The practitioner corrects the length: its mark goes, the others stay.
+    sheet.lcc()->setFocus();
+    sheet.lcc()->selectAll();
+    QTest::keyClicks(sheet.lcc(), QStringLiteral("61,8"));
+    QCOMPARE(sheet.lcc()->text(), QStringLiteral("61,8"));
+    QVERIFY(!IsMarkedAsRead(sheet.lcc()));
+    QVERIFY(!sheet.lcc()->toolTip().contains(QStringLiteral("lu dans le compte rendu")));
+    QVERIFY(sheet.lcc()->toolTip() != toolTip);
+    QVERIFY(IsMarkedAsRead(sheet.scanDate()) && IsMarkedAsRead(sheet.patient()));
+}
+
+void TestReportImport::aRefusedFileFillsNothing_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("not DICOM") << "notes.txt"
+                               << "n'est pas un fichier DICOM.";
+    QTest::newRow("truncated") << "cut.dcm"
+                               << "est tronqué ou endommagé : rien n'en a été lu.";
+    QTest::newRow("inches") << "inches.dcm"
+                            << "unité non reconnue";
+    QTest::newRow("triplets") << "triplets.dcm"
+                              << "Grossesse de rang 3 ou plus : la fiche ne date que les "
+                                 "singletons et les jumeaux";
+    QTest::newRow("declared twins, one found") << "count.dcm"
+                                               << "annonce 2 fœtus mais en décrit 1";
+}
+
+void TestReportImport::aRefusedFileFillsNothing() {
+    QFETCH(QString, name);
+    QFETCH(QString, said);
+    const QString path = m_dir.filePath(name);
+    ReportSpec spec = singleton();
+    if (name == QLatin1String("notes.txt")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("62.4 mm");
+    } else if (name == QLatin1String("cut.dcm")) {
+        QVERIFY(WriteReport(spec, path));
+        QFile file(path);
+        QVERIFY(file.resize(file.size() - 40));
+    } else if (name == QLatin1String("inches.dcm")) {
+        spec.fetuses[0].measurements = {Crl("2.5", "[in_i]")};
+        QVERIFY(WriteReport(spec, path));
+    } else if (name == QLatin1String("triplets.dcm")) {
+        spec.fetuses = {
+            {"A", false, {Crl("40")}}, {"B", false, {Crl("41")}}, {"C", false, {Crl("42")}}};
+        QVERIFY(WriteReport(spec, path));
+    } else {
+        spec.declaredFetuses = 2;
+        QVERIFY(WriteReport(spec, path));
+    }
+    open(path);
+    QCOMPARE(m_fx->fakes.boxes.shown.size(), 1);
+    const FakeMessageBoxes::Box &box = m_fx->fakes.boxes.shown[0];
+    QCOMPARE(box.title, QStringLiteral("Compte rendu d'échographie"));
+    QVERIFY2(box.text.contains(said), qPrintable(box.text));
+    QVERIFY2(box.text.contains(path), qPrintable(box.text));
+    QVERIFY(!m_fx->window.datingSheet());
+}
+
+void TestReportImport::aDicomDirListsItsReportsToChoose() {
+    const QDir stick(m_dir.filePath(QStringLiteral("stick")));
+    QVERIFY(stick.mkpath(QStringLiteral("SR")));
+    ReportSpec second = singleton();
+    second.patient = "MARTIN^Julie";
+    second.fetuses[0].measurements = {Crl("45.5")};
+    QVERIFY(WriteReport(singleton(), stick.filePath(QStringLiteral("SR/0001"))));
+    QVERIFY(WriteReport(second, stick.filePath(QStringLiteral("SR/0002"))));
+    QVERIFY(WriteReport(second, stick.filePath(QStringLiteral("SR/0003"))));
+    // The third entry names a file the stick does not hold.
+    QVERIFY(WriteDicomDir(stick.path(), {"SR/0001", "SR/0002", "SR/0003"},
+                          {"SR\\0001", "SR\\0002", "SR\\0009"}));
+    open(stick.filePath(QStringLiteral("DICOMDIR")));
+    ReportListWindow *list = m_fx->window.reportList();
+    QVERIFY(list && list->isVisible());
+    QVERIFY(!m_fx->window.datingSheet());
+    auto *table = list->findChild<QTableWidget *>(QStringLiteral("reportTable"));
+    QCOMPARE(table->rowCount(), 2);
+    QCOMPARE(table->item(1, 0)->text(), QStringLiteral("MARTIN Julie"));
+    QCOMPARE(table->item(1, 1)->text(), QStringLiteral("14/12/2026"));
+    // The entry naming no file is said, not hidden.
+    auto *problems = list->findChild<QLabel *>(QStringLiteral("reportProblems"));
+    QVERIFY(problems->text().contains(QStringLiteral("qui n'existe pas sur le support")));
+    // Down, Entrée: the second report fills the sheet.
+    QVERIFY(QTest::qWaitForWindowActive(list));
+    QTest::keyClick(table, Qt::Key_Down);
+    QTest::keyClick(table, Qt::Key_Return);
+    QVERIFY(m_fx->window.datingSheet() && m_fx->window.datingSheet()->isVisible());
+    QCOMPARE(m_fx->sheet().patient()->text(), QStringLiteral("MARTIN Julie"));
+    QCOMPARE(m_fx->sheet().lcc()->text(), QStringLiteral("45,5"));
+    list->hide();
+}
+
+void TestReportImport::anOpenSheetIsReplacedOnlyWhenAgreed() {
+    const QString path = m_dir.filePath(QStringLiteral("replace.dcm"));
+    QVERIFY(WriteReport(singleton(), path));
+    QTest::keyClick(&m_fx->window, Qt::Key_D, Qt::ControlModifier);
+    const SheetControls sheet = m_fx->sheet();
+    sheet.patient()->setFocus();
+    QTest::keyClicks(sheet.patient(), QStringLiteral("MARTIN Julie"));
+    // She keeps what she typed.
+    m_fx->fakes.boxes.answers = {BoxAnswer::No};
+    open(path);
+    QCOMPARE(m_fx->fakes.boxes.shown.size(), 1);
+    QCOMPARE(sheet.patient()->text(), QStringLiteral("MARTIN Julie"));
+    // Then agrees.
+    m_fx->fakes.boxes.answers = {BoxAnswer::Yes};
+    open(path);
+    QCOMPARE(sheet.patient()->text(), QStringLiteral("DUPONT Marie"));
+}
+
+void TestReportImport::cancellingOpensNothing() {
+    open(QString());
+    QVERIFY(m_fx->fakes.scanReports.paths.isEmpty());
+    QVERIFY(!m_fx->window.datingSheet());
+    QCOMPARE(m_fx->fakes.fileDialogs.asked.size(), 1);
+    QCOMPARE(m_fx->fakes.fileDialogs.asked[0].title,
+             QStringLiteral("Ouvrir un compte rendu d'échographie"));
+}
+
+QTEST_MAIN(TestReportImport)
+#include "tst_reportimport.moc"

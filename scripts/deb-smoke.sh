@@ -93,6 +93,9 @@ cleanup() {
 trap cleanup EXIT
 
 test -x /usr/lib/tavelor/tavelor && test -f /usr/lib/tavelor/tavelor.html && test -L /usr/bin/tavelor
+# The reports' reading process runs with the libraries the package pulled in.
+/usr/lib/tavelor/tavelor-scanreader read /etc/hostname | grep -q '"problem":"not-dicom"' ||
+    { echo "the reading process does not answer"; exit 1; }
 test -f /usr/lib/tavelor/libtavelor_print.so && test -f /usr/lib/tavelor/libtavelor_ics.so
 
 if ! id "$user" > /dev/null 2>&1; then

@@ -14,6 +14,8 @@ test -f "$root/lib/tavelor/tavelor.html" || { echo "manual not beside the execut
 for module in libtavelor_print.so libtavelor_ics.so; do
     test -f "$root/lib/tavelor/$module" || { echo "$module not beside the executable"; exit 1; }
 done
+# The reports' reading process, and DCMTK with it, stay out of the program.
+test -x "$root/lib/tavelor/tavelor-scanreader" || { echo "reading process not beside the executable"; exit 1; }
 [ "$(readlink "$root/bin/tavelor")" = "../lib/tavelor/tavelor" ] || { echo "bin/tavelor link wrong"; exit 1; }
 test -f "$root/share/icons/hicolor/scalable/apps/org.tavelor.Tavelor.svg" || { echo "icon missing"; exit 1; }
 

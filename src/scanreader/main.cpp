@@ -1,7 +1,9 @@
 // The program's reading process: DCMTK is loaded here, never in the program
 // itself. "read PATH" answers, on its standard output, one JSON document
 // {"reports": [...]}: a report file gives one entry, a DICOMDIR one per report
-// it lists.
+// it lists. "listen AE-TITLE PORT [ALLOWED...]" receives reports over the
+// network until it is ended (listener.h).
+#include "listener.h"
 #include "srreading.h"
 
 #include <dcmtk/oflog/oflog.h>
@@ -17,11 +19,21 @@ int main(int argc, char *argv[]) {
     // DCMTK's own messages would mix with the answer; it speaks through the JSON.
     OFLog::configure(OFLogger::FATAL_LOG_LEVEL);
     const QStringList arguments = QCoreApplication::arguments();
+    using namespace tavelor::scanreader;
+    if (arguments.size() >= 4 && arguments[1] == QLatin1String("listen")) {
+        bool number = false;
+        const uint port = arguments[3].toUInt(&number);
+        if (!number || port == 0 || port > 65535)
+            return 2;
+        if (!Listen({arguments[2], quint16(port), arguments.mid(4)}))
+            return 3; // the port could not be opened
+        return 0;
+    }
     if (arguments.size() != 3 || arguments[1] != QLatin1String("read")) {
-        std::fputs("usage: tavelor-scanreader read FILE\n", stderr);
+        std::fputs("usage: tavelor-scanreader read FILE | listen AE-TITLE PORT [ALLOWED...]\n",
+                   stderr);
         return 2;
     }
-    using namespace tavelor::scanreader;
     const QString &path = arguments[2];
     QJsonArray reports;
     if (IsDicomDir(path))

@@ -185,8 +185,12 @@ bool hasPart10Preamble(const QString &path) {
 } // namespace
 
 QJsonObject ReadReportDataset(DcmItem &dataset, const QString &file) {
-    if (!isStructuredReport(element(dataset, DCM_SOPClassUID)))
+    const QString sopClass = element(dataset, DCM_SOPClassUID);
+    if (!isStructuredReport(sopClass))
         return problem(file, "not-sr");
+    // A dataset received over the network fails the document's own check of this
+    // UID (its other UIDs only warn); the value, trimmed, is put back as read.
+    dataset.putAndInsertString(DCM_SOPClassUID, sopClass.toLatin1().constData());
     // Names in ISO_IR 100 and ISO_IR 192 alike arrive as UTF-8.
     if (dataset.convertToUTF8().bad())
         return problem(file, "corrupt");

@@ -9,7 +9,7 @@ set(CMAKE_AUTOMOC ON)
 
 # The core needs Qt Core alone; the windows, pages, adapters and tests the rest.
 if(TAVELOR_BUILD_APP)
-    find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets PrintSupport Test)
+    find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets PrintSupport Test Network)
 else()
     find_package(Qt6 6.4 REQUIRED COMPONENTS Core)
 endif()

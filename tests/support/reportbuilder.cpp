@@ -135,6 +135,23 @@ bool WriteReport(const ReportSpec &spec, const QString &path) {
     return save(format, path);
 }
 
+bool WriteLargeReport(const QString &path, qsizetype bytes) {
+    ReportSpec spec;
+    spec.fetuses = {{"", false, {Crl("62.4")}}};
+    if (!WriteReport(spec, path))
+        return false;
+    DcmFileFormat format;
+    if (format.loadFile(OFFilename(QFile::encodeName(path).constData())).bad())
+        return false;
+    DcmDataset &dataset = *format.getDataset();
+    dataset.putAndInsertString(DcmTag(0x0009, 0x0010, EVR_LO), "TAVELOR TESTS");
+    const QByteArray blob(bytes, 'x');
+    dataset.putAndInsertUint8Array(DcmTag(0x0009, 0x1001, EVR_OB),
+                                   reinterpret_cast<const Uint8 *>(blob.constData()),
+                                   static_cast<unsigned long>(blob.size()));
+    return save(format, path);
+}
+
 bool WriteNotAReport(const QString &path) {
     DcmFileFormat format;
     DcmDataset &dataset = *format.getDataset();

@@ -48,6 +48,8 @@ inline ReportMeasurement HeadCircumference(const char *value) {
 
 // Writes the report as a DICOM file; false on failure.
 bool WriteReport(const ReportSpec &spec, const QString &path);
+// A report carrying a private blob of this many bytes: larger than any report.
+bool WriteLargeReport(const QString &path, qsizetype bytes);
 // A DICOM file that is not a structured report (a secondary capture).
 bool WriteNotAReport(const QString &path);
 // A DICOMDIR in folder listing the reports there ("SR/0001", uppercase as on a

@@ -1,6 +1,7 @@
 #include "desktop/desktoplauncher.h"
 #include "desktop/ondemandprintpreview.h"
 #include "desktop/processscanreportreader.h"
+#include "desktop/processscanreportreception.h"
 #include "desktop/qtfiledialog.h"
 #include "desktop/qtmessagebox.h"
 #include "desktop/qtpreferences.h"
@@ -25,8 +26,9 @@ int main(int argc, char *argv[]) {
     tavelor::OnDemandPrintPreview printPreview;
     tavelor::QtPreferences preferences;
     tavelor::ProcessScanReportReader scanReports;
-    tavelor::Services services{clock,       messageBoxes, launcher,    program,    program,
-                               fileDialogs, printPreview, preferences, scanReports};
+    tavelor::ProcessScanReportReception reception;
+    tavelor::Services services{clock,       messageBoxes, launcher,    program,     program,
+                               fileDialogs, printPreview, preferences, scanReports, reception};
 
     tavelor::Form1 window(services);
     window.show();

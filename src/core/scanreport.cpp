@@ -22,6 +22,8 @@ std::optional<Kind> problemNamed(const QString &name) {
         {QStringLiteral("corrupt"), Kind::Corrupt},
         {QStringLiteral("outside"), Kind::OutsideFolder},
         {QStringLiteral("missing"), Kind::Missing},
+        {QStringLiteral("device"), Kind::DeviceNotAllowed},
+        {QStringLiteral("too-large"), Kind::TooLarge},
     };
     for (const auto &[text, kind] : names)
         if (text == name)
@@ -74,7 +76,7 @@ std::variant<ScanReport, ReportRefusal> judge(const QJsonObject &object) {
     const QString file = object[QStringLiteral("file")].toString();
     if (object.contains(QStringLiteral("problem"))) {
         const std::optional<Kind> kind = problemNamed(object[QStringLiteral("problem")].toString());
-        return ReportRefusal{kind.value_or(Kind::NoAnswer), file, {}, 0, 0};
+        return ReportRefusal{kind.value_or(Kind::NoAnswer), file, {}, 0, 0, {}};
     }
     ScanReport report;
     report.file = file;
@@ -93,7 +95,7 @@ std::variant<ScanReport, ReportRefusal> judge(const QJsonObject &object) {
             const std::optional<double> mm =
                 millimetres(m[QStringLiteral("value")].toDouble(), unit);
             if (!mm)
-                return ReportRefusal{Kind::UnknownUnit, file, unit, 0, 0};
+                return ReportRefusal{Kind::UnknownUnit, file, unit, 0, 0, {}};
             const Value value{*mm, m[QStringLiteral("mean")].toBool(),
                               m[QStringLiteral("selected")].toBool()};
             const QString kind = m[QStringLiteral("kind")].toString();
@@ -104,11 +106,11 @@ std::variant<ScanReport, ReportRefusal> judge(const QJsonObject &object) {
     }
     const auto found = int(report.fetuses.size());
     if (found >= 3)
-        return ReportRefusal{Kind::ThreeOrMore, file, {}, 0, found};
+        return ReportRefusal{Kind::ThreeOrMore, file, {}, 0, found, {}};
     if (object.contains(QStringLiteral("declaredFetuses"))) {
         const int declared = object[QStringLiteral("declaredFetuses")].toInt();
         if (declared != found)
-            return ReportRefusal{Kind::FetusCount, file, {}, declared, found};
+            return ReportRefusal{Kind::FetusCount, file, {}, declared, found, {}};
     }
     // As the sheet orders twins: the longer first.
     std::stable_sort(report.fetuses.begin(), report.fetuses.end(),
@@ -126,7 +128,7 @@ ReportReading ReadReportAnswer(const QByteArray &json) {
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject() ||
         !document.object()[QStringLiteral("reports")].isArray()) {
-        reading.refusals.append({Kind::NoAnswer, {}, {}, 0, 0});
+        reading.refusals.append({Kind::NoAnswer, {}, {}, 0, 0, {}});
         return reading;
     }
     for (const QJsonValue &value : document.object()[QStringLiteral("reports")].toArray()) {
@@ -142,6 +144,49 @@ ReportReading ReadReportAnswer(const QByteArray &json) {
 ReportOrigin OriginOf(const ScanReport &report) {
     return {report.scanDate,
             QStringList{report.manufacturer, report.model}.join(u' ').simplified()};
+}
+
+ReportReading ReadReceivedLine(const QByteArray &line, const QDateTime &receivedAt) {
+    ReportReading reading;
+    const QJsonObject object = QJsonDocument::fromJson(line).object();
+    const QString sender = object[QStringLiteral("from")].toString();
+    if (object[QStringLiteral("received")].isObject()) {
+        std::variant<ScanReport, ReportRefusal> judged =
+            judge(object[QStringLiteral("received")].toObject());
+        if (auto *report = std::get_if<ScanReport>(&judged)) {
+            report->receivedAt = receivedAt;
+            report->sender = sender;
+            reading.reports.append(std::move(*report));
+        } else {
+            reading.refusals.append(std::get<ReportRefusal>(judged));
+            reading.refusals.last().sender = sender;
+        }
+    } else if (object[QStringLiteral("refused")].isString()) {
+        const std::optional<Kind> kind = problemNamed(object[QStringLiteral("refused")].toString());
+        ReportRefusal refusal{kind.value_or(Kind::NoAnswer), {}, {}, 0, 0, sender};
+        reading.refusals.append(refusal);
+    }
+    return reading;
+}
+
+bool IsValidAeTitle(const QString &title) {
+    if (title.size() > 16 || title.trimmed().isEmpty())
+        return false;
+    return std::all_of(title.cbegin(), title.cend(), [](QChar c) {
+        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ||
+               c == u' ' || c == u'-' || c == u'_' || c == u'.';
+    });
+}
+
+bool IsValidDevice(const QString &device) {
+    if (IsValidAeTitle(device) && !device.contains(u' '))
+        return true;
+    // An IPv6 address: hexadecimal digits and colons.
+    return device.size() <= 45 && device.contains(u':') &&
+           std::all_of(device.cbegin(), device.cend(), [](QChar c) {
+               return c.isDigit() || (c.toLower() >= u'a' && c.toLower() <= u'f') || c == u':' ||
+                      c == u'.';
+           });
 }
 
 DatingInputs DatingInputsFrom(const ScanReport &report) {

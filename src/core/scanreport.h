@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -38,6 +39,9 @@ struct ScanReport {
     std::optional<QDate> lastPeriod;
     QList<ReportedFetus> fetuses; // the longer CRL first
     int unrecognised = 0;         // measurements in the machine's own codes
+    // Received over the network: when, and from which device ("ECHO1 (192.168.1.20)").
+    QDateTime receivedAt = {};
+    QString sender = {};
 };
 
 // Why a report fills nothing.
@@ -54,12 +58,15 @@ struct ReportRefusal {
         UnknownUnit,
         FetusCount, // the declared number and the fetuses found differ
         ThreeOrMore,
+        DeviceNotAllowed, // a device the reception does not accept
+        TooLarge,         // an object larger than any report
     };
     Kind kind = Kind::NoAnswer;
     QString file;
     QString unit;     // UnknownUnit
     int declared = 0; // FetusCount
     int found = 0;
+    QString sender = {}; // received over the network
 };
 
 struct ReportReading {
@@ -76,6 +83,19 @@ ReportOrigin OriginOf(const ScanReport &report);
 
 // Reads the reading process's answer: {"reports": [...]}.
 ReportReading ReadReportAnswer(const QByteArray &json);
+
+// One line of the listener: a report received, or one it turned away; nothing
+// for a line that is neither (the listener's own news).
+ReportReading ReadReceivedLine(const QByteArray &line, const QDateTime &receivedAt);
+
+// An application entity title as DICOM allows it (PS3.5, AE: 16 characters at
+// most, no backslash nor control character, not only blanks), limited here to
+// letters, digits, blanks, '-', '_' and '.' as the machines' menus offer.
+bool IsValidAeTitle(const QString &title);
+// A device the reception may allow: an AE title, or an address (IPv4, IPv6).
+bool IsValidDevice(const QString &device);
+inline constexpr int LowestReceptionPort = 1;
+inline constexpr int HighestReceptionPort = 65535;
 
 // The dating a report fills: the scan's date and lengths (twins when two, the
 // longer first), the larger head, the last period as known but not vouched for

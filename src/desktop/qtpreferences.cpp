@@ -1,13 +1,21 @@
 #include "qtpreferences.h"
 
+#include "core/scanreport.h"
+
 #include <QSettings>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace tavelor {
 
 namespace {
 
 const QString ReferenceKey = QStringLiteral("datation/formuleDeReference");
+const QString ReceptionKey = QStringLiteral("receptionDicom/active");
+const QString AeTitleKey = QStringLiteral("receptionDicom/titreAE");
+const QString PortKey = QStringLiteral("receptionDicom/port");
+const QString AllowedKey = QStringLiteral("receptionDicom/appareilsAutorises");
 
 } // namespace
 
@@ -22,6 +30,32 @@ std::optional<DatingFormula::Id> QtPreferences::referenceFormula() const {
     if (settings.status() != QSettings::NoError)
         return std::nullopt;
     return FormulaByKey(settings.value(ReferenceKey).toString());
+}
+
+ReceptionSettings QtPreferences::reception() const {
+    const QSettings settings(m_path, QSettings::IniFormat);
+    ReceptionSettings reception;
+    if (settings.status() != QSettings::NoError)
+        return reception;
+    // The file may have been edited by hand: what reaches the listening process
+    // is checked, and anything odd leaves the reception off.
+    const QString title = settings.value(AeTitleKey, reception.aeTitle).toString();
+    bool number = false;
+    const int port = settings.value(PortKey, reception.port).toInt(&number);
+    const QStringList allowed = settings.value(AllowedKey).toStringList();
+    if (!IsValidAeTitle(title) || !number || port < LowestReceptionPort ||
+        port > HighestReceptionPort ||
+        !std::all_of(allowed.cbegin(), allowed.cend(), IsValidDevice))
+        return reception;
+    return {settings.value(ReceptionKey, false).toBool(), title, port, allowed};
+}
+
+void QtPreferences::setReception(const ReceptionSettings &reception) {
+    QSettings settings(m_path, QSettings::IniFormat);
+    settings.setValue(ReceptionKey, reception.enabled);
+    settings.setValue(AeTitleKey, reception.aeTitle);
+    settings.setValue(PortKey, reception.port);
+    settings.setValue(AllowedKey, reception.allowed);
 }
 
 void QtPreferences::setReferenceFormula(DatingFormula::Id id) {

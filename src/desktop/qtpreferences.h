@@ -15,6 +15,8 @@ public:
     explicit QtPreferences(QString path = {});
     std::optional<DatingFormula::Id> referenceFormula() const override;
     void setReferenceFormula(DatingFormula::Id id) override;
+    ReceptionSettings reception() const override;
+    void setReception(const ReceptionSettings &reception) override;
 
 private:
     QString m_path;

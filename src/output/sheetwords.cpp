@@ -199,7 +199,10 @@ QString ReportSourceText(const ReportOrigin &origin) {
 
 QString ReportRefusalText(const ReportRefusal &refusal) {
     using Kind = ReportRefusal::Kind;
-    const QString file = QStringLiteral("« %1 »").arg(QDir::toNativeSeparators(refusal.file));
+    // A file by its path; what came over the network by the device that sent it.
+    const QString file = refusal.file.isEmpty() && !refusal.sender.isEmpty()
+                             ? QStringLiteral("reçu de %1").arg(refusal.sender)
+                             : QStringLiteral("« %1 »").arg(QDir::toNativeSeparators(refusal.file));
     switch (refusal.kind) {
     case Kind::NoAnswer:
         return QStringLiteral("Le compte rendu %1 n'a pas pu être lu : la lecture s'est arrêtée "
@@ -235,6 +238,14 @@ QString ReportRefusalText(const ReportRefusal &refusal) {
             .arg(file)
             .arg(refusal.declared)
             .arg(refusal.found);
+    case Kind::DeviceNotAllowed:
+        return QStringLiteral("Envoi refusé : l'appareil %1 n'est pas parmi les appareils "
+                              "autorisés.")
+            .arg(refusal.sender);
+    case Kind::TooLarge:
+        return QStringLiteral("Envoi refusé : l'objet envoyé par %1 dépasse 10 Mo, bien plus "
+                              "qu'un compte rendu.")
+            .arg(refusal.sender);
     case Kind::ThreeOrMore:
         return QStringLiteral("Grossesse de rang 3 ou plus : la fiche ne date que les singletons "
                               "et les jumeaux (compte rendu %1).")

@@ -5,6 +5,7 @@
 
 #include <QFlags>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -120,12 +121,42 @@ public:
 
 // The one choice the program keeps between runs: the dating sheet's reference
 // formula. Nothing of a patient is ever stored.
+// Receiving ultrasound machines' reports over the network: off until the
+// practitioner turns it on.
+struct ReceptionSettings {
+    bool enabled = false;
+    QString aeTitle = QStringLiteral("TAVELOR");
+    int port = 11112;
+    QStringList allowed; // calling AE titles or addresses; empty: any
+    bool operator==(const ReceptionSettings &) const = default;
+};
+
 class PreferencesService {
 public:
     virtual ~PreferencesService() = default;
     // The stored choice; none when nothing (or nothing readable) is stored.
     virtual std::optional<DatingFormula::Id> referenceFormula() const = 0;
     virtual void setReferenceFormula(DatingFormula::Id id) = 0;
+    // The reception as last confirmed; the defaults when nothing is stored.
+    virtual ReceptionSettings reception() const = 0;
+    virtual void setReception(const ReceptionSettings &settings) = 0;
+};
+
+// The listening process: started, restarted with new settings, or stopped.
+class ScanReportReception {
+public:
+    enum class Event {
+        Listening,
+        PortUnavailable, // the port is taken or not allowed: reception stays off
+        Restarted,       // the process ended on its own and was started again
+        Stopped,
+    };
+    virtual ~ScanReportReception() = default;
+    virtual void configure(const ReceptionSettings &settings) = 0;
+    // Each line the listener says (a report received, an object refused), and
+    // what becomes of the reception.
+    std::function<void(const QByteArray &line)> onLine;
+    std::function<void(Event event)> onEvent;
 };
 
 // What the windows receive from the desktop.
@@ -139,6 +170,7 @@ struct Services {
     PrintPreviewService &printPreview;
     PreferencesService &preferences;
     ScanReportReader &scanReports;
+    ScanReportReception &reception;
 };
 
 } // namespace tavelor

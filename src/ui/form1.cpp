@@ -12,6 +12,7 @@
 #include "named.h"
 #include "output/sheetwords.h"
 #include "panelstatusbar.h"
+#include "preferencesdialog.h"
 #include "printwindow.h"
 #include "reportlistwindow.h"
 #include "screenroom.h"
@@ -122,9 +123,25 @@ Form1::Form1(Services &services, QWidget *parent)
     // only the native window knows; child repaints must not clear it.
     create();
     windowHandle()->installEventFilter(this);
+
+    // Reports received over the network; the reception starts once the window
+    // is up, never before it.
+    m_services.reception.onLine = [this](const QByteArray &line) {
+        receiveReport(line);
+    };
+    m_services.reception.onEvent = [this](ScanReportReception::Event event) {
+        receptionChanged(event);
+    };
+    QTimer::singleShot(0, this, [this] {
+        if (const ReceptionSettings settings = m_services.preferences.reception(); settings.enabled)
+            m_services.reception.configure(settings);
+    });
 }
 
-Form1::~Form1() = default;
+Form1::~Form1() {
+    m_services.reception.onLine = nullptr;
+    m_services.reception.onEvent = nullptr;
+}
 
 void Form1::buildControls() {
     auto *central = named(new QWidget, "Form1Client");
@@ -287,6 +304,10 @@ void Form1::buildMenus() {
                 QKeySequence(Qt::CTRL | Qt::Key_D), &Form1::OpenDatingSheet);
     addMenuItem(file, "mnuOUVRIRCR", QStringLiteral("&Ouvrir un compte rendu d'échographie…"),
                 QKeySequence(Qt::CTRL | Qt::Key_O), &Form1::openScanReport);
+    addMenuItem(file, "mnuRECUS", QStringLiteral("Comptes rendus &reçus"), {},
+                &Form1::showReceivedReports);
+    addMenuItem(file, "mnuPREFERENCES", QStringLiteral("Pré&férences…"), {},
+                &Form1::openPreferences);
     separator(file, "BE1");
     addMenuItem(file, "mnuQUIT", QStringLiteral("&Quitter"), QKeySequence(Qt::CTRL | Qt::Key_Q),
                 &Form1::Quit);
@@ -467,11 +488,74 @@ void Form1::openScanReport() {
     }
     // A DICOMDIR: its reports to choose from, and what could not be read.
     if (!m_reportList) {
-        m_reportList = std::make_unique<ReportListWindow>();
+        m_reportList = std::make_unique<ReportListWindow>(ReportListWindow::Source::Medium);
         connect(m_reportList.get(), &ReportListWindow::chosen, this, &Form1::openReportSheet);
     }
     m_reportList->showReports(QStringLiteral("Comptes rendus du support"), reading.reports,
                               problems);
+}
+
+ReportListWindow &Form1::receivedWindow() {
+    if (!m_receivedWindow) {
+        m_receivedWindow = std::make_unique<ReportListWindow>(ReportListWindow::Source::Network);
+        connect(m_receivedWindow.get(), &ReportListWindow::chosen, this, &Form1::openReportSheet);
+    }
+    return *m_receivedWindow;
+}
+
+void Form1::showReceivedReports() {
+    receivedWindow().showReports(QStringLiteral("Comptes rendus reçus"), m_received,
+                                 m_receptionProblems);
+}
+
+void Form1::receiveReport(const QByteArray &line) {
+    const QDateTime now(m_services.clock.Today(), m_services.clock.CurrentTime());
+    const ReportReading reading = ReadReceivedLine(line, now);
+    if (reading.reports.isEmpty() && reading.refusals.isEmpty())
+        return;
+    // Kept in memory only, the latest first.
+    for (const ScanReport &report : reading.reports)
+        m_received.prepend(report);
+    for (const ReportRefusal &refusal : reading.refusals)
+        m_receptionProblems.prepend(now.toString(QStringLiteral("HH:mm:ss")) +
+                                    QStringLiteral(" — ") + ReportRefusalText(refusal));
+    // A report comes forward as it arrives.
+    showReceivedReports();
+}
+
+void Form1::receptionChanged(ScanReportReception::Event event) {
+    const QString port = QString::number(m_services.preferences.reception().port);
+    switch (event) {
+    case ScanReportReception::Event::Listening:
+        if (m_receivedWindow)
+            m_receivedWindow->setStatus(
+                QStringLiteral("Réception DICOM active sur le port %1.").arg(port));
+        return;
+    case ScanReportReception::Event::PortUnavailable:
+        m_services.messageBoxes.show(
+            QStringLiteral("La réception DICOM n'a pas pu démarrer : le port %1 est déjà utilisé "
+                           "ou réservé. Choisissez-en un autre dans Fichier › Préférences…")
+                .arg(port),
+            BoxStyle::OkOnly | BoxStyle::Stop, QStringLiteral("Réception DICOM"));
+        return;
+    case ScanReportReception::Event::Restarted:
+        // Said where the practitioner looks for the reports.
+        receivedWindow().setStatus(
+            QStringLiteral("La réception DICOM s'est arrêtée à %1 ; elle a été relancée.")
+                .arg(m_services.clock.CurrentTime().toString(QStringLiteral("HH:mm"))));
+        showReceivedReports();
+        return;
+    case ScanReportReception::Event::Stopped:
+        if (m_receivedWindow)
+            m_receivedWindow->setStatus(QStringLiteral("Réception DICOM arrêtée."));
+        return;
+    }
+}
+
+void Form1::openPreferences() {
+    if (!m_preferences)
+        m_preferences = std::make_unique<PreferencesDialog>(m_services, this);
+    m_preferences->open();
 }
 
 void Form1::openReportSheet(const ScanReport &report) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/datestable.h"
+#include "core/scanreport.h"
 #include "services/services.h"
 #include "twips.h"
 
@@ -24,6 +25,7 @@ class DatingSheetWindow;
 class LccEntryBox;
 class PanelStatusBar;
 class PrintWindow;
+class PreferencesDialog;
 class ReportListWindow;
 struct ScanReport;
 
@@ -64,6 +66,11 @@ public:
     void openScanReport();
     void openReportSheet(const tavelor::ScanReport &report);
     ReportListWindow *reportList() const { return m_reportList.get(); }
+    // The reports received over the network while the program runs.
+    void showReceivedReports();
+    ReportListWindow *receivedReports() const { return m_receivedWindow.get(); }
+    void openPreferences();
+    PreferencesDialog *preferences() const { return m_preferences.get(); }
     DatingSheetWindow *datingSheet() const { return m_datingSheet.get(); }
     // The day turned: recounts the conception date and the table from the new today.
     void RefreshForNewDay();
@@ -110,6 +117,13 @@ private:
     std::unique_ptr<PrintWindow> m_printWindow;
     std::unique_ptr<DatingSheetWindow> m_datingSheet;
     std::unique_ptr<ReportListWindow> m_reportList;
+    std::unique_ptr<ReportListWindow> m_receivedWindow;
+    std::unique_ptr<PreferencesDialog> m_preferences;
+    QList<ScanReport> m_received;
+    QStringList m_receptionProblems;
+    ReportListWindow &receivedWindow();
+    void receiveReport(const QByteArray &line);
+    void receptionChanged(ScanReportReception::Event event);
 };
 
 } // namespace tavelor

@@ -28,13 +28,16 @@ QString fetusesText(const ScanReport &report) {
 
 } // namespace
 
-ReportListWindow::ReportListWindow(QWidget *parent)
-    : QWidget(parent, Qt::Window) {
-    setObjectName(QStringLiteral("ReportList"));
+ReportListWindow::ReportListWindow(Source source, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_source(source) {
+    setObjectName(source == Source::Network ? QStringLiteral("ReceivedReports")
+                                            : QStringLiteral("ReportList"));
     setAttribute(Qt::WA_QuitOnClose, false);
     m_table = named(new QTableWidget(0, 4), "reportTable");
-    m_table->setHorizontalHeaderLabels({QStringLiteral("Patiente"), QStringLiteral("Date"),
-                                        QStringLiteral("Fœtus"), QStringLiteral("Fichier")});
+    m_table->setHorizontalHeaderLabels(
+        {QStringLiteral("Patiente"), QStringLiteral("Date"), QStringLiteral("Fœtus"),
+         source == Source::Network ? QStringLiteral("Reçu") : QStringLiteral("Fichier")});
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -48,10 +51,21 @@ ReportListWindow::ReportListWindow(QWidget *parent)
     m_problems->setTextFormat(Qt::PlainText);
     auto *hint =
         new QLabel(QStringLiteral("Entrée ou double clic : ouvrir une fiche de datation remplie."));
+    m_status = named(new QLabel, "reportStatus");
+    m_status->setWordWrap(true);
+    m_status->hide();
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_table, 1);
     layout->addWidget(m_problems);
+    layout->addWidget(m_status);
     layout->addWidget(hint);
+    if (source == Source::Network) {
+        auto *memory = new QLabel(
+            QStringLiteral("Les comptes rendus reçus restent en mémoire tant que Tavelor est "
+                           "ouvert : rien de la patiente n'est écrit sur le disque."));
+        memory->setWordWrap(true);
+        layout->addWidget(memory);
+    }
     resize(640, 320);
 }
 
@@ -62,8 +76,12 @@ void ReportListWindow::showReports(const QString &title, const QList<ScanReport>
     m_table->setRowCount(int(reports.size()));
     for (int row = 0; row < reports.size(); ++row) {
         const ScanReport &report = reports[row];
+        const QString origin = m_source == Source::Network
+                                   ? report.receivedAt.toString(QStringLiteral("HH:mm:ss")) +
+                                         QStringLiteral(" — ") + report.sender
+                                   : QDir::toNativeSeparators(report.file);
         const QStringList cells{report.patient, ShortDateText(report.scanDate), fetusesText(report),
-                                QDir::toNativeSeparators(report.file)};
+                                origin};
         for (int column = 0; column < cells.size(); ++column)
             m_table->setItem(row, column, new QTableWidgetItem(cells[column]));
     }
@@ -76,6 +94,11 @@ void ReportListWindow::showReports(const QString &title, const QList<ScanReport>
     raise();
     activateWindow();
     m_table->setFocus();
+}
+
+void ReportListWindow::setStatus(const QString &text) {
+    m_status->setText(text);
+    m_status->setVisible(!text.isEmpty());
 }
 
 bool ReportListWindow::eventFilter(QObject *watched, QEvent *event) {

@@ -10,16 +10,20 @@ class QTableWidget;
 
 namespace tavelor {
 
-// The reports a DICOMDIR lists, to choose the one that fills a sheet (Entrée or
-// a double click), with the entries that could not be read.
+// Reports to choose the one that fills a sheet (Entrée or a double click): those
+// a DICOMDIR lists, with the entries that could not be read, or those received
+// over the network, with when and from which device.
 class ReportListWindow final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit ReportListWindow(QWidget *parent = nullptr);
+    enum class Source { Medium, Network };
+    explicit ReportListWindow(Source source, QWidget *parent = nullptr);
 
     void showReports(const QString &title, const QList<ScanReport> &reports,
                      const QStringList &problems);
+    // A line under the list: what became of the reception.
+    void setStatus(const QString &text);
     const QList<ScanReport> &reports() const { return m_reports; }
 
 signals:
@@ -33,6 +37,8 @@ private:
 
     QTableWidget *m_table = nullptr;
     QLabel *m_problems = nullptr;
+    QLabel *m_status = nullptr;
+    Source m_source;
     QList<ScanReport> m_reports;
 };
 

@@ -148,10 +148,31 @@ public:
     std::optional<DatingFormula::Id> stored;
     int writes = 0;
 
+    ReceptionSettings storedReception;
+    ReceptionSettings reception() const override { return storedReception; }
+    void setReception(const ReceptionSettings &settings) override {
+        storedReception = settings;
+        ++writes;
+    }
     std::optional<DatingFormula::Id> referenceFormula() const override { return stored; }
     void setReferenceFormula(DatingFormula::Id id) override {
         stored = id;
         ++writes;
+    }
+};
+
+// Records each configuration; a test says what the listener says.
+class FakeReception final : public ScanReportReception {
+public:
+    QList<ReceptionSettings> configured;
+    void configure(const ReceptionSettings &settings) override { configured.append(settings); }
+    void say(const QByteArray &line) const {
+        if (onLine)
+            onLine(line);
+    }
+    void happen(Event event) const {
+        if (onEvent)
+            onEvent(event);
     }
 };
 
@@ -165,8 +186,9 @@ struct FakeServices {
     FakePrintPreview printPreview;
     FakePreferences preferences;
     FakeScanReportReader scanReports;
-    Services services{clock,       boxes,        launcher,    program,    program,
-                      fileDialogs, printPreview, preferences, scanReports};
+    FakeReception reception;
+    Services services{clock,       boxes,        launcher,    program,     program,
+                      fileDialogs, printPreview, preferences, scanReports, reception};
 };
 
 } // namespace tavelor::testing

@@ -1,0 +1,93 @@
+#include "processscanreportreception.h"
+
+#include "services/ondemand.h"
+
+#include <QDir>
+
+namespace tavelor {
+
+namespace {
+
+// The listening process's answer when the port cannot be opened.
+constexpr int PortUnavailableExit = 3;
+// A process that keeps ending is not started in a tight loop.
+constexpr int RestartDelayMs = 1000;
+
+} // namespace
+
+ProcessScanReportReception::ProcessScanReportReception(QObject *parent)
+    : QObject(parent) {
+    m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    m_restart.setSingleShot(true);
+    m_restart.setInterval(RestartDelayMs);
+    connect(&m_process, &QProcess::readyReadStandardOutput, this,
+            &ProcessScanReportReception::readLines);
+    connect(&m_process, &QProcess::finished, this, &ProcessScanReportReception::ended);
+    connect(&m_restart, &QTimer::timeout, this, [this] {
+        start();
+        if (onEvent)
+            onEvent(Event::Restarted);
+    });
+}
+
+ProcessScanReportReception::~ProcessScanReportReception() {
+    onEvent = nullptr;
+    onLine = nullptr;
+    stop();
+}
+
+void ProcessScanReportReception::configure(const ReceptionSettings &settings) {
+    const bool running = m_process.state() != QProcess::NotRunning;
+    if (running && settings == m_settings)
+        return;
+    stop();
+    m_settings = settings;
+    if (settings.enabled)
+        start();
+    else if (running && onEvent)
+        onEvent(Event::Stopped);
+}
+
+void ProcessScanReportReception::start() {
+    // Each setting is one argument, never read by a shell.
+    m_process.setProgram(QDir(ModuleDirectory()).filePath(QStringLiteral("tavelor-scanreader")));
+    m_process.setArguments(QStringList{QStringLiteral("listen"), m_settings.aeTitle,
+                                       QString::number(m_settings.port)} +
+                           m_settings.allowed);
+    m_stopping = false;
+    m_process.start(QIODevice::ReadOnly);
+}
+
+void ProcessScanReportReception::stop() {
+    m_restart.stop();
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_stopping = true;
+    m_process.kill();
+    m_process.waitForFinished(5000);
+}
+
+void ProcessScanReportReception::readLines() {
+    while (m_process.canReadLine()) {
+        const QByteArray line = m_process.readLine().trimmed();
+        if (line == R"({"listening":true})") {
+            if (onEvent)
+                onEvent(Event::Listening);
+        } else if (onLine) {
+            onLine(line);
+        }
+    }
+}
+
+void ProcessScanReportReception::ended(int exitCode, QProcess::ExitStatus status) {
+    if (m_stopping)
+        return;
+    if (status == QProcess::NormalExit && exitCode == PortUnavailableExit) {
+        if (onEvent)
+            onEvent(Event::PortUnavailable);
+        return;
+    }
+    m_restart.start();
+}
+
+} // namespace tavelor

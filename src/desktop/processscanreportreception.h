@@ -1,0 +1,34 @@
+#pragma once
+
+#include "services/services.h"
+
+#include <QObject>
+#include <QProcess>
+#include <QTimer>
+
+namespace tavelor {
+
+// The reading process in its listening mode, beside the executable. A crafted
+// association can at worst end that process: it is started again, and said.
+class ProcessScanReportReception final : public QObject, public ScanReportReception {
+    Q_OBJECT
+
+public:
+    explicit ProcessScanReportReception(QObject *parent = nullptr);
+    ~ProcessScanReportReception() override;
+
+    void configure(const ReceptionSettings &settings) override;
+
+private:
+    void start();
+    void stop();
+    void readLines();
+    void ended(int exitCode, QProcess::ExitStatus status);
+
+    ReceptionSettings m_settings;
+    QProcess m_process;
+    QTimer m_restart;
+    bool m_stopping = false;
+};
+
+} // namespace tavelor

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "services/services.h"
+
+#include <QDialog>
+
+namespace tavelor {
+
+class ReceptionPage;
+
+// Fichier › Préférences…: one page per subject; what is confirmed is stored
+// and takes effect at once.
+class PreferencesDialog final : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit PreferencesDialog(Services &services, QWidget *parent = nullptr);
+
+    // Shows the stored preferences.
+    void open() override;
+    void accept() override;
+
+private:
+    Services &m_services;
+    ReceptionPage *m_reception = nullptr;
+};
+
+} // namespace tavelor

@@ -1,0 +1,137 @@
+"""A machine's report read by the real program on an X display with a window
+manager: Ctrl+O and the file dialog, typed as a person types, then the filled
+sheet read back through AT-SPI; with the reception on (in the user's own
+preferences file), reports sent by DCMTK's storescu to 127.0.0.1 on a port of
+the check's own, a wrong AE title and a 20 MB object refused, the next report
+listed.
+
+Usage: check_scan_reports.py PROGRAM MAKE_REPORT (under tests/support/xsession.sh --wm).
+Exit 77 (skipped) when the accessibility bus cannot be reached."""
+import datetime
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+import desktop  # noqa: E402
+
+failures = []
+SLOW = 60
+
+
+def check(what, ok, detail=""):
+    print(f"{'ok  ' if ok else 'FAIL'} {what}{': ' + detail if detail else ''}")
+    if not ok:
+        failures.append(what)
+
+
+def free_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def texts(root):
+    found = []
+    for node in desktop.walk(root):
+        try:
+            found.append(desktop.text_of(node))
+        except Exception:
+            pass
+        try:
+            found.append(node.name)
+        except Exception:
+            pass
+    return found
+
+
+def shows(app, wanted, timeout=SLOW):
+    return desktop.wait_for(lambda: any(wanted in t for t in texts(app) if t), True, timeout)
+
+
+def storescu(port, path, called="TAVELOR"):
+    return subprocess.run(["storescu", "-aec", called, "-aet", "ECHO1", "127.0.0.1", str(port),
+                           path], capture_output=True, timeout=120).returncode
+
+
+def main():
+    binary, make_report = sys.argv[1], sys.argv[2]
+    desktop.require_bus()
+    if not shutil.which("storescu"):
+        print("SKIPPED: DCMTK's storescu is not installed")
+        return desktop.SKIP
+    work = tempfile.mkdtemp()
+    today = datetime.date.today()
+    report = os.path.join(work, "compte-rendu.dcm")
+    large = os.path.join(work, "gros.dcm")
+    subprocess.run([make_report, "singleton", report, today.strftime("%Y%m%d")], check=True)
+    subprocess.run([make_report, "large", large, today.strftime("%Y%m%d")], check=True)
+
+    port = free_port()
+    config = os.path.join(work, ".config", "tavelor")
+    os.makedirs(config)
+    with open(os.path.join(config, "tavelor.conf"), "w", encoding="utf-8") as conf:
+        conf.write(f"[receptionDicom]\nactive=true\ntitreAE=TAVELOR\nport={port}\n")
+    env = desktop.program_env(LANG="fr_FR.UTF-8", LC_ALL=None, HOME=work,
+                              XDG_CONFIG_HOME=os.path.join(work, ".config"))
+    program = subprocess.Popen([binary], env=env)
+    try:
+        app = desktop.find_application({"tavelor", "Tavelor"})
+        main_window = desktop.find_window("Tavelor", timeout=20)
+        if app is None or main_window is None:
+            print("FAIL: the program's window never appeared")
+            return 1
+
+        # Ctrl+O, the path typed into the dialog, Entrée.
+        desktop.focus(main_window)
+        desktop.keys("ctrl+o")
+        dialog = desktop.find_window("Ouvrir un compte rendu d'échographie", timeout=SLOW)
+        check("Ctrl+O opens the file dialog", dialog is not None)
+        if dialog:
+            desktop.focus(dialog)
+            desktop.type_text(report)
+            desktop.keys("Return")
+        sheet = desktop.find_window("Fiche de datation", timeout=SLOW)
+        check("the report opens a dating sheet", sheet is not None)
+        day = today.strftime("%d/%m/%Y")
+        check("the sheet shows the length read", shows(app, "62,4"))
+        check("the sheet shows the patient read", shows(app, "DUPONT Marie"))
+        check("the sheet says where its figures come from",
+              shows(app, f"Mesures lues dans le compte rendu DICOM du {day} (appareil "
+                         "Echographe Modele 7)"))
+        if sheet:
+            desktop.focus(sheet)
+            desktop.keys("Escape")
+            desktop.window_gone("Fiche de datation")
+
+        # Reception: what is refused leaves the listener accepting the next one.
+        check("a wrong called AE title is refused", storescu(port, report, "AUTRE") != 0)
+        check("a 20 MB object is refused", storescu(port, large) != 0)
+        check("the next report is accepted", storescu(port, report) == 0)
+        received = desktop.find_window("Comptes rendus reçus", timeout=SLOW)
+        check("the received reports' window comes forward", received is not None)
+        check("it lists the report", shows(app, "DUPONT Marie"))
+        check("it says the large object was refused", shows(app, "dépasse 10 Mo"))
+        check("the program lives", program.poll() is None)
+    finally:
+        program.terminate()
+        try:
+            program.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            program.kill()
+        # Nothing of the patient written anywhere under the user's folder.
+        written = [os.path.join(folder, name) for folder, _, names in os.walk(work)
+                   for name in names if os.path.join(folder, name) not in (report, large)]
+        leaks = [path for path in written if b"DUPONT" in open(path, "rb").read()]
+        check("nothing of the patient written to disk", not leaks, ", ".join(leaks))
+        shutil.rmtree(work, ignore_errors=True)
+    print("failures:", failures if failures else "none")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -3,9 +3,11 @@
 //   bench_window                       all benchmarks, then the ratios
 //   bench_window --child=tavelor|bare  one start-up, used by the start-up benchmark
 #include "core/datingsheet.h"
+#include "desktop/processscanreportreader.h"
 #include "output/calendarfile.h"
 #include "output/sheetpage.h"
 #include "support/datinginputs.h"
+#include "support/reportbuilder.h"
 #include "support/windowfixture.h"
 #include "ui/appsetup.h"
 #include "ui/datefield.h"
@@ -23,8 +25,10 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
@@ -36,6 +40,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace tavelor;
 using tavelor::testing::Inputs;
@@ -180,6 +186,75 @@ void BM_ExportIcs(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_ExportIcs)->Unit(benchmark::kMillisecond);
+
+// Ctrl+O on a report to the filled sheet, the reading process's start included:
+// the dialog answers at once, the real process reads the file.
+void BM_OpenReport(benchmark::State &state) {
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("compte-rendu.dcm"));
+    testing::ReportSpec spec;
+    spec.studyDate = spec.contentDate = "20240301";
+    spec.fetuses = {{"", false, {testing::Crl("62.4")}}};
+    if (!testing::WriteReport(spec, path)) {
+        state.SkipWithError("no report written");
+        return;
+    }
+    Window w;
+    w.fixture.fakes.clock.today = QDate(2024, 3, 1);
+    ProcessScanReportReader reader;
+    w.fixture.fakes.scanReports.reader = [&reader](const QString &file) {
+        return reader.readReports(file);
+    };
+    w.fixture.fakes.fileDialogs.openAnswer = path;
+    for (auto _ : state) {
+        QTest::keyClick(&w.fixture.window, Qt::Key_O, Qt::ControlModifier);
+        DatingSheetWindow *sheet = w.fixture.window.datingSheet();
+        if (!sheet || w.fixture.sheet().lcc()->text() != QStringLiteral("62,4")) {
+            state.SkipWithError("the sheet was not filled");
+            return;
+        }
+        state.PauseTiming();
+        sheet->hide();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenReport)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The listening process waiting for a machine: the processor time it takes over
+// two seconds of silence, as a share of one core.
+void BM_ListenerIdle(benchmark::State &state) {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const QString port = QString::number(probe.serverPort());
+    probe.close();
+    QProcess listener;
+    listener.start(QStringLiteral(TAVELOR_READER),
+                   {QStringLiteral("listen"), QStringLiteral("TAVELOR"), port});
+    if (!listener.waitForReadyRead(10000)) {
+        state.SkipWithError("the listener did not start");
+        return;
+    }
+    const auto cpuTicks = [pid = listener.processId()] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return -1LL;
+        // utime and stime, the 14th and 15th fields after the command's parentheses.
+        const QList<QByteArray> fields = stat.readAll().split(')').last().split(' ');
+        return fields.value(12).toLongLong() + fields.value(13).toLongLong();
+    };
+    double share = 0;
+    for (auto _ : state) {
+        const long long before = cpuTicks();
+        const auto start = Steady::now();
+        QThread::sleep(2);
+        const double seconds = std::chrono::duration<double>(Steady::now() - start).count();
+        share = double(cpuTicks() - before) / double(sysconf(_SC_CLK_TCK)) / seconds;
+    }
+    state.counters["cpu_share"] = share;
+    listener.kill();
+    listener.waitForFinished();
+}
+BENCHMARK(BM_ListenerIdle)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 struct ChildRun {
     double exposedMs = 0; // from spawning the process to its first exposed window

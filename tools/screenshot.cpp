@@ -5,6 +5,7 @@
 #include "support/windowfixture.h"
 #include "ui/datefield.h"
 #include "ui/datingsheetwindow.h"
+#include "ui/sheetpresenter.h"
 
 #include "core/formulas.h"
 #include "output/sheetpage.h"
@@ -91,5 +92,23 @@ int main(int argc, char *argv[]) {
         tavelor::PaintCalendarPage(painter, QRectF(0, 0, 827, 1169), document);
     }
     ok = calendarPage.save(out.filePath(QStringLiteral("tavelor-page-calendar.png"))) && ok;
+
+    // A sheet filled from a machine's report: twins, a last period, the marks.
+    tavelor::ScanReport report;
+    report.file = QStringLiteral("/media/cle/SR/0001");
+    report.patient = QStringLiteral("DUPONT Marie");
+    report.scanDate = today.addDays(-2);
+    report.manufacturer = QStringLiteral("Echographe");
+    report.model = QStringLiteral("Modele 7");
+    report.lastPeriod = today.addDays(-2 - 86);
+    report.fetuses = {{QStringLiteral("A"), {61.0, {60.6, 61.4}}, {}, {20.1, {}}},
+                      {QStringLiteral("B"), {58.1, {}}, {}, {}}};
+    report.unrecognised = 3;
+    sheet->hide();
+    sheet->openReport(tavelor::ReportDraft(report));
+    if (!QTest::qWaitForWindowExposed(sheet))
+        return 1;
+    QApplication::processEvents();
+    ok = sheet->grab().save(out.filePath(QStringLiteral("tavelor-sheet-report.png"))) && ok;
     return ok ? 0 : 1;
 }

@@ -17,12 +17,8 @@ constexpr int RestartDelayMs = 1000;
 
 ProcessScanReportReception::ProcessScanReportReception(QObject *parent)
     : QObject(parent) {
-    m_process.setProcessChannelMode(QProcess::SeparateChannels);
     m_restart.setSingleShot(true);
     m_restart.setInterval(RestartDelayMs);
-    connect(&m_process, &QProcess::readyReadStandardOutput, this,
-            &ProcessScanReportReception::readLines);
-    connect(&m_process, &QProcess::finished, this, &ProcessScanReportReception::ended);
     connect(&m_restart, &QTimer::timeout, this, [this] {
         start();
         if (onEvent)
@@ -37,7 +33,7 @@ ProcessScanReportReception::~ProcessScanReportReception() {
 }
 
 void ProcessScanReportReception::configure(const ReceptionSettings &settings) {
-    const bool running = m_process.state() != QProcess::NotRunning;
+    const bool running = m_process && m_process->state() != QProcess::NotRunning;
     if (running && settings == m_settings)
         return;
     stop();
@@ -49,27 +45,34 @@ void ProcessScanReportReception::configure(const ReceptionSettings &settings) {
 }
 
 void ProcessScanReportReception::start() {
+    if (!m_process) {
+        m_process = std::make_unique<QProcess>();
+        m_process->setProcessChannelMode(QProcess::SeparateChannels);
+        connect(m_process.get(), &QProcess::readyReadStandardOutput, this,
+                &ProcessScanReportReception::readLines);
+        connect(m_process.get(), &QProcess::finished, this, &ProcessScanReportReception::ended);
+    }
     // Each setting is one argument, never read by a shell.
-    m_process.setProgram(QDir(ModuleDirectory()).filePath(QStringLiteral("tavelor-scanreader")));
-    m_process.setArguments(QStringList{QStringLiteral("listen"), m_settings.aeTitle,
-                                       QString::number(m_settings.port)} +
-                           m_settings.allowed);
+    m_process->setProgram(QDir(ModuleDirectory()).filePath(QStringLiteral("tavelor-scanreader")));
+    m_process->setArguments(QStringList{QStringLiteral("listen"), m_settings.aeTitle,
+                                        QString::number(m_settings.port)} +
+                            m_settings.allowed);
     m_stopping = false;
-    m_process.start(QIODevice::ReadOnly);
+    m_process->start(QIODevice::ReadOnly);
 }
 
 void ProcessScanReportReception::stop() {
     m_restart.stop();
-    if (m_process.state() == QProcess::NotRunning)
+    if (!m_process || m_process->state() == QProcess::NotRunning)
         return;
     m_stopping = true;
-    m_process.kill();
-    m_process.waitForFinished(5000);
+    m_process->kill();
+    m_process->waitForFinished(5000);
 }
 
 void ProcessScanReportReception::readLines() {
-    while (m_process.canReadLine()) {
-        const QByteArray line = m_process.readLine().trimmed();
+    while (m_process->canReadLine()) {
+        const QByteArray line = m_process->readLine().trimmed();
         if (line == R"({"listening":true})") {
             if (onEvent)
                 onEvent(Event::Listening);

@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <memory>
+
 namespace tavelor {
 
 // The reading process in its listening mode, beside the executable. A crafted
@@ -26,7 +28,8 @@ private:
     void ended(int exitCode, QProcess::ExitStatus status);
 
     ReceptionSettings m_settings;
-    QProcess m_process;
+    // Made when the reception is first turned on: nothing of it at start-up.
+    std::unique_ptr<QProcess> m_process;
     QTimer m_restart;
     bool m_stopping = false;
 };

@@ -124,6 +124,8 @@ private:
     ReportListWindow &receivedWindow();
     void receiveReport(const QByteArray &line);
     void receptionChanged(ScanReportReception::Event event);
+    void startReception();
+    bool m_receptionStarted = false;
 };
 
 } // namespace tavelor

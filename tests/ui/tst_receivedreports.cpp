@@ -161,8 +161,10 @@ void TestReceivedReports::confirmedSettingsAreStoredAndUsed() {
 void TestReceivedReports::aStoredReceptionStartsWithTheProgram() {
     WindowFixture other;
     other.fakes.preferences.storedReception.enabled = true;
-    // Once the window is up, not while it is built.
+    // Once the window is shown, not while it is built.
+    QCoreApplication::processEvents();
     QVERIFY(other.fakes.reception.configured.isEmpty());
+    QVERIFY(other.showAndActivate());
     QTRY_COMPARE(other.fakes.reception.configured.size(), 1);
     QVERIFY(other.fakes.reception.configured[0].enabled);
 }

@@ -297,12 +297,15 @@ void TestSheetPage::nothingClippedForAnyLength() {
 
 void TestSheetPage::theDecisionOnThePage_data() {
     QTest::addColumn<bool>("full"); // every input given: twins, DDR, assisted conception
-    QTest::newRow("scan and DDR") << false;
-    QTest::newRow("every input") << true;
+    QTest::addColumn<bool>("read"); // the measurements read from a machine's report
+    QTest::newRow("scan and DDR") << false << false;
+    QTest::newRow("every input") << true << false;
+    QTest::newRow("read from a report, for a named patient") << false << true;
 }
 
 void TestSheetPage::theDecisionOnThePage() {
     QFETCH(bool, full);
+    QFETCH(bool, read);
     // Scan on 13 December 2026 at 55 mm (Wisser: DDG 4 October); DDR 15 September,
     // 28 days: DDG 29 September, 5 days off, so the DDR holds; term 29 June 2027.
     Inputs in(55, QDate(2026, 12, 13), QDate(2026, 12, 13));
@@ -325,7 +328,11 @@ void TestSheetPage::theDecisionOnThePage() {
         reason = QStringLiteral("Date de conception assistée connue : la plus exacte, elle est "
                                 "retenue (écart de 3 jours avec l'échographie).");
     }
-    const SheetDocument document{in.sheet(), QStringLiteral("9.8.7")};
+    SheetDocument document{in.sheet(), QStringLiteral("9.8.7")};
+    if (read) {
+        document.patient = QStringLiteral("DUPONT Marie");
+        document.report = ReportOrigin{QDate(2026, 12, 13), QStringLiteral("Echographe Modele 7")};
+    }
     QTemporaryDir temp;
     QVERIFY(temp.isValid());
     const QString path = temp.filePath(QStringLiteral("fiche.pdf"));
@@ -350,6 +357,12 @@ void TestSheetPage::theDecisionOnThePage() {
         expected << QStringLiteral("Transfert J6 le 07/10/2026") << QStringLiteral("41,0 mm")
                  << QStringLiteral("25,5 %")
                  << QStringLiteral("Discordance de LCC ≥ 10 % : avis spécialisé à envisager");
+    if (read)
+        expected << QStringLiteral("Patiente : DUPONT Marie")
+                 << QStringLiteral("Mesures lues dans le compte rendu DICOM du 13/12/2026 "
+                                   "(appareil Echographe Modele 7)");
+    else
+        QVERIFY(!text.contains(QStringLiteral("Mesures lues")));
     for (const QString &piece : expected)
         QVERIFY2(text.contains(piece), qPrintable(piece + QStringLiteral(" not in:\n") + text));
 

@@ -220,7 +220,8 @@ void TestSheetInputs::eachGroupShowsOnlyItsOwnRefusals() {
     QCOMPARE(m_holder->findChild<QLineEdit *>(QStringLiteral("sheetDiscordance"))->text(),
              QStringLiteral("18,2 %"));
     // The next refresh clears what no longer holds.
-    m_inputs->apply(SheetState{Today, std::nullopt, {}, {}, {}, {}, Today.addDays(-300), {}, {}, {}});
+    m_inputs->apply(
+        SheetState{Today, std::nullopt, {}, {}, {}, {}, Today.addDays(-300), {}, {}, {}});
     QCOMPARE(shown("sheetCycleError"), QString());
     QCOMPARE(shown("sheetLccError"), QString());
 }

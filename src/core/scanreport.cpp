@@ -86,11 +86,11 @@ std::variant<ScanReport, ReportRefusal> judge(const QJsonObject &object) {
     report.model = object[QStringLiteral("model")].toString();
     report.lastPeriod = isoDate(object[QStringLiteral("lastPeriod")]);
     report.unrecognised = object[QStringLiteral("unrecognised")].toInt();
-    for (const QJsonValue &f : object[QStringLiteral("fetuses")].toArray()) {
+    for (const auto &f : object[QStringLiteral("fetuses")].toArray()) {
         QList<Value> crl;
         QList<Value> hc;
         QList<Value> bpd;
-        for (const QJsonValue &m : f[QStringLiteral("measurements")].toArray()) {
+        for (const auto &m : f[QStringLiteral("measurements")].toArray()) {
             const QString unit = m[QStringLiteral("unit")].toString();
             const std::optional<double> mm =
                 millimetres(m[QStringLiteral("value")].toDouble(), unit);
@@ -131,7 +131,7 @@ ReportReading ReadReportAnswer(const QByteArray &json) {
         reading.refusals.append({Kind::NoAnswer, {}, {}, 0, 0, {}});
         return reading;
     }
-    for (const QJsonValue &value : document.object()[QStringLiteral("reports")].toArray()) {
+    for (const auto &value : document.object()[QStringLiteral("reports")].toArray()) {
         std::variant<ScanReport, ReportRefusal> judged = judge(value.toObject());
         if (auto *report = std::get_if<ScanReport>(&judged))
             reading.reports.append(std::move(*report));

@@ -17,7 +17,7 @@ struct ListenerSettings {
     QStringList allowed;
 };
 
-inline constexpr qint64 LargestReportBytes = 10 * 1024 * 1024;
+inline constexpr qint64 LargestReportBytes = qint64(10) * 1024 * 1024;
 
 // Listens until the process ends; false when the port cannot be opened.
 bool Listen(const ListenerSettings &settings);

@@ -490,12 +490,9 @@ def main():
     env = desktop.program_env(LANG="C.UTF-8", LC_ALL=None, LC_MESSAGES=None, LC_TIME=None,
                               LANGUAGE=None, PATH=bare_path, HOME=bare_path,
                               CUPS_SERVER=os.path.join(bare_path, "no-print-service.sock"))
-    program = subprocess.Popen([binary], env=env)
+    program, app, main_window = desktop.start_program(binary, env)
     try:
-        app = desktop.find_application({"tavelor", "Tavelor"})
-        main_window = desktop.find_window("Tavelor", timeout=20)
-        if app is None or main_window is None:
-            print("FAIL: the program's window never appeared")
+        if app is None:
             return 1
         desktop.focus(main_window)
         check_sheet_before_any_length(app)

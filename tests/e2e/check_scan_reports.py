@@ -78,12 +78,9 @@ def main():
         conf.write(f"[receptionDicom]\nactive=true\ntitreAE=TAVELOR\nport={port}\n")
     env = desktop.program_env(LANG="fr_FR.UTF-8", LC_ALL=None, HOME=work,
                               XDG_CONFIG_HOME=os.path.join(work, ".config"))
-    program = subprocess.Popen([binary], env=env)
+    program, app, main_window = desktop.start_program(binary, env)
     try:
-        app = desktop.find_application({"tavelor", "Tavelor"})
-        main_window = desktop.find_window("Tavelor", timeout=20)
-        if app is None or main_window is None:
-            print("FAIL: the program's window never appeared")
+        if app is None:
             return 1
 
         # Ctrl+O, the path typed into the dialog, Entrée.

@@ -60,6 +60,18 @@ def find_application(names, timeout=20):
     return None
 
 
+def start_program(binary, env):
+    """Starts the program; (process, its accessible application, its main window), the last
+    two None when the window never appeared."""
+    program = subprocess.Popen([binary], env=env)
+    app = find_application({"tavelor", "Tavelor"})
+    main_window = find_window("Tavelor", timeout=20)
+    if app is None or main_window is None:
+        print("FAIL: the program's window never appeared")
+        return program, None, None
+    return program, app, main_window
+
+
 def text_box(root, name):
     """The node with this accessible name that holds text (not its label)."""
     for node in walk(root):

@@ -5,7 +5,10 @@
 #include "support/windowfixture.h"
 #include "ui/datefield.h"
 #include "ui/datingsheetwindow.h"
+#include "ui/preferencesdialog.h"
+#include "ui/reportlistwindow.h"
 #include "ui/sheetpresenter.h"
+#include <QDialog>
 
 #include "core/formulas.h"
 #include "output/sheetpage.h"
@@ -110,5 +113,26 @@ int main(int argc, char *argv[]) {
         return 1;
     QApplication::processEvents();
     ok = sheet->grab().save(out.filePath(QStringLiteral("tavelor-sheet-report.png"))) && ok;
+
+    // The reception's page with a refusal beside the port, and the received reports.
+    window.openPreferences();
+    QWidget *preferences = window.preferences();
+    if (!QTest::qWaitForWindowExposed(preferences))
+        return 1;
+    preferences->findChild<QCheckBox *>(QStringLiteral("receptionEnabled"))->setChecked(true);
+    preferences->findChild<QLineEdit *>(QStringLiteral("receptionPort"))
+        ->setText(QStringLiteral("70000"));
+    static_cast<QDialog *>(preferences)->accept();
+    QApplication::processEvents();
+    ok = preferences->grab().save(out.filePath(QStringLiteral("tavelor-preferences.png"))) && ok;
+    fixture.fakes.reception.say(
+        R"j({"from":"ECHO1 (192.168.1.20)","received":{"file":"","patient":"DUPONT Marie",)j"
+        R"j("studyDate":"2024-02-28","unrecognised":0,"fetuses":[{"id":"","measurements":)j"
+        R"j([{"kind":"crl","value":62.4,"unit":"mm","mean":false,"selected":false}]}]}})j");
+    fixture.fakes.reception.say(R"j({"from":"ECHO9 (10.0.0.9)","refused":"device"})j");
+    QWidget *received = window.receivedReports();
+    if (!received || !QTest::qWaitForWindowExposed(received))
+        return 1;
+    ok = received->grab().save(out.filePath(QStringLiteral("tavelor-received.png"))) && ok;
     return ok ? 0 : 1;
 }

@@ -105,6 +105,30 @@ def main():
             desktop.keys("Escape")
             desktop.window_gone("Fiche de datation")
 
+        # The preferences typed as a person types: a port out of range stays as typed,
+        # refused beside its field, the dialog open and nothing stored.
+        desktop.focus(main_window)
+        desktop.keys("alt+f")
+        desktop.keys("f")
+        preferences = desktop.find_window("Préférences", timeout=SLOW)
+        check("Fichier › Préférences… opens the preferences", preferences is not None)
+        if preferences:
+            desktop.focus(preferences)
+            desktop.keys("alt+p", "ctrl+a")
+            desktop.type_text("70000")
+            desktop.keys("Return")
+            check("a port of 70000 is refused beside its field",
+                  shows(app, "Port : de 1 à 65535"))
+            check("the dialog stays open", desktop.find_window("Préférences", timeout=5)
+                  is not None)
+            check("the port stays as typed", shows(app, "70000", timeout=5))
+            with open(os.path.join(config, "tavelor.conf"), encoding="utf-8") as conf:
+                check("nothing stored", f"port={port}" in conf.read())
+            desktop.keys("alt+p", "ctrl+a")
+            desktop.type_text(str(port))
+            desktop.keys("Return")
+            check("a port in range closes the dialog", desktop.window_gone("Préférences"))
+
         # Reception: what is refused leaves the listener accepting the next one.
         check("a wrong called AE title is refused", storescu(port, report, "AUTRE") != 0)
         check("a 20 MB object is refused", storescu(port, large) != 0)

@@ -55,7 +55,6 @@ protected:
         const QString address =
             QString::fromLatin1(params.DULparams.callingPresentationAddress).section(u':', 0, 0);
         m_caller = title + QStringLiteral(" (") + address + u')';
-        m_received = 0;
         if (!m_settings.allowed.isEmpty() && !m_settings.allowed.contains(title) &&
             !m_settings.allowed.contains(address)) {
             desiredAction = DCMSCP_ACTION_REFUSE_ASSOCIATION;
@@ -104,7 +103,6 @@ protected:
 private:
     ListenerSettings m_settings;
     QString m_caller;
-    unsigned long m_received = 0;
     bool m_tooLarge = false;
 };
 

@@ -24,7 +24,6 @@ public:
                      const QStringList &problems);
     // A line under the list: what became of the reception.
     void setStatus(const QString &text);
-    const QList<ScanReport> &reports() const { return m_reports; }
 
 signals:
     void chosen(const tavelor::ScanReport &report);
